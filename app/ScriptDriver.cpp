@@ -1,0 +1,335 @@
+// The script driver's commands (see ScriptDriver.h).
+#include "app/ScriptDriver.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "engine/Cloud.h"
+#include "engine/Display.h"
+#include "engine/Engine.h"
+#include "engine/PrefStore.h"
+
+namespace {
+using nlohmann::json;
+
+std::pair<std::string, std::string> SplitFirst(const std::string& text) {
+  std::size_t space = text.find(' ');
+  if (space == std::string::npos) return {text, ""};
+  return {text.substr(0, space), text.substr(space + 1)};
+}
+
+int Byte(float channel) { return static_cast<int>(std::lround(std::clamp(channel, 0.f, 1.f) * 255)); }
+
+json ColorJson(const engine::Color& c) { return json::array({Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}); }
+
+bool ParseInt(const std::string& text, int& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(out);
+}
+
+template <class Visit>
+void Walk(const engine::GameObject& o, Visit&& visit) {
+  for (const auto& child : o.children()) {
+    visit(*child);
+    Walk(*child, visit);
+  }
+}
+}  // namespace
+
+std::string ScriptDriver::Unescape(const std::string& text) {
+  std::string in = text;
+  if (in.size() >= 2 && in.front() == '"' && in.back() == '"') in = in.substr(1, in.size() - 2);
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\\' || i + 1 == in.size()) {
+      out += in[i];
+      continue;
+    }
+    char c = in[++i];
+    switch (c) {
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'r': out += '\r'; break;
+      case '\\': out += '\\'; break;
+      case '"': out += '"'; break;
+      case 'x':
+        if (i + 2 < in.size() + 0 && std::isxdigit(static_cast<unsigned char>(in[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(in[i + 2]))) {
+          out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
+          i += 2;
+        } else {
+          out += "\\x";
+        }
+        break;
+      default: out += '\\'; out += c;
+    }
+  }
+  return out;
+}
+
+json ScriptDriver::DescribeObject(const engine::GameObject& o) {
+  auto* text = o.GetComponent<engine::Text>();
+  auto* image = o.GetComponent<engine::Image>();
+  auto* button = o.GetComponent<engine::Button>();
+  json d;
+  d["path"] = o.Path();
+  d["name"] = o.name;
+  d["tag"] = o.tag;
+  d["active"] = o.activeSelf();
+  d["visible"] = o.activeInHierarchy();
+  d["text"] = text ? json(text->text) : json(nullptr);
+  d["pos"] = json::array({o.rect.anchoredPosition.x, o.rect.anchoredPosition.y});
+  d["size"] = json::array({o.rect.sizeDelta.x, o.rect.sizeDelta.y});
+  d["interactable"] = button ? json(button->interactable) : json(nullptr);
+  d["sprite"] = image && !image->sprite.path.empty() ? json(image->sprite.path) : json(nullptr);
+  const engine::Color* color = image ? &image->color : text ? &text->color : nullptr;
+  d["alpha"] = color ? json(color->a) : json(nullptr);
+  d["color"] = color ? ColorJson(*color) : json(nullptr);
+  d["actions"] = button ? json(button->ActionLabels()) : json(nullptr);
+  return d;
+}
+
+std::vector<json> ScriptDriver::Dump(const engine::GameObject* root) {
+  std::vector<json> lines;
+  if (!root) {
+    engine::Scene* scene = engine::Engine::Get().ActiveScene();
+    if (!scene) return lines;
+    root = &scene->root();
+  } else {
+    lines.push_back(DescribeObject(*root));
+  }
+  Walk(*root, [&](const engine::GameObject& o) { lines.push_back(DescribeObject(o)); });
+  return lines;
+}
+
+void ScriptDriver::Frames(long long n) {
+  for (long long i = 0; i < n && !engine::Engine::Get().QuitRequested(); ++i) engine::Engine::Get().Step(kFrameSeconds);
+}
+
+void ScriptDriver::Settle() {
+  engine::Engine& e = engine::Engine::Get();
+  // A scene change takes effect at the end of a frame and the new scene starts on
+  // the next one; a boot scene may pass on straight away. Bounded, in case a
+  // scene keeps reloading itself.
+  for (int i = 0; i < 20; ++i) {
+    int loads = e.SceneLoadCount();
+    e.Step(kFrameSeconds);
+    if (e.SceneLoadCount() == loads) break;
+  }
+}
+
+void ScriptDriver::AfterInput() { Settle(); }
+
+bool ScriptDriver::Fail(const std::string& message) {
+  out_ << "error: line " << lineNumber_ << ": " << message << std::endl;
+  return false;
+}
+
+engine::GameObject* ScriptDriver::Resolve(const std::string& name, bool mustBeVisible) {
+  engine::Scene* scene = engine::Engine::Get().ActiveScene();
+  if (!scene) {
+    Fail("no scene is loaded");
+    return nullptr;
+  }
+  std::vector<engine::GameObject*> all = scene->FindAll(name);
+  if (all.empty()) {
+    Fail("no object \"" + name + "\" in scene \"" + scene->name() + "\"");
+    return nullptr;
+  }
+  std::vector<engine::GameObject*> visible;
+  for (engine::GameObject* o : all)
+    if (o->activeInHierarchy()) visible.push_back(o);
+  if (visible.size() == 1) return visible.front();
+  if (visible.empty() && mustBeVisible) {
+    Fail("object \"" + name + "\" is not visible");
+    return nullptr;
+  }
+  const std::vector<engine::GameObject*>& candidates = visible.empty() ? all : visible;
+  if (candidates.size() == 1) return candidates.front();
+  std::string paths;
+  for (engine::GameObject* o : candidates) paths += (paths.empty() ? "" : ", ") + o->Path();
+  Fail("\"" + name + "\" matches several objects: " + paths);
+  return nullptr;
+}
+
+bool ScriptDriver::Click(const std::string& args) {
+  engine::GameObject* o = Resolve(args, true);
+  if (!o) return false;
+  auto* button = o->GetComponent<engine::Button>();
+  if (!button) return Fail("\"" + o->Path() + "\" has no button");
+  if (!button->interactable) return Fail("the button \"" + o->Path() + "\" is not interactable");
+  button->Click();
+  AfterInput();
+  return true;
+}
+
+bool ScriptDriver::Tap(const std::string& args) {
+  auto [xs, ys] = SplitFirst(args);
+  double x = 0, y = 0;
+  if (!ParseNumber(xs, x) || !ParseNumber(ys, y)) return Fail("tap needs canvas coordinates X Y");
+  // Driver coordinates run from the top-left corner, y down, like a screenshot.
+  engine::Vec2 p{static_cast<float>(x), static_cast<float>(engine::kCanvasHeight - y)};
+  engine::Engine::Get().PointerDown(p);
+  engine::Engine::Get().PointerUp(p);
+  AfterInput();
+  return true;
+}
+
+bool ScriptDriver::Wait(const std::string& args) {
+  double seconds = 0;
+  if (!ParseNumber(args, seconds) || seconds < 0) return Fail("wait needs a number of seconds");
+  Frames(std::llround(seconds / kFrameSeconds));
+  Settle();
+  return true;
+}
+
+bool ScriptDriver::RunFrames(const std::string& args) {
+  int n = 0;
+  if (!ParseInt(args, n) || n < 0) return Fail("frames needs a whole number");
+  Frames(n);
+  return true;
+}
+
+bool ScriptDriver::PrintText(const std::string& args) {
+  engine::GameObject* o = Resolve(args, false);
+  if (!o) return false;
+  auto* text = o->GetComponent<engine::Text>();
+  if (!text) return Fail("\"" + o->Path() + "\" is not a text label");
+  out_ << text->text << std::endl;
+  return true;
+}
+
+bool ScriptDriver::PrintDump(const std::string& args) {
+  engine::GameObject* root = nullptr;
+  if (!args.empty() && !(root = Resolve(args, false))) return false;
+  for (const json& line : Dump(root)) out_ << line.dump() << '\n';
+  out_.flush();
+  return true;
+}
+
+bool ScriptDriver::Push(const std::string& args) {
+  engine::MessageData data;
+  std::string rest = args;
+  while (!rest.empty()) {
+    auto [pair, tail] = SplitFirst(rest);
+    rest = tail;
+    if (pair.empty()) continue;
+    std::size_t eq = pair.find('=');
+    if (eq == std::string::npos || eq == 0) return Fail("push needs KEY=VALUE pairs, not \"" + pair + "\"");
+    data[pair.substr(0, eq)] = pair.substr(eq + 1);
+  }
+  if (data.empty()) return Fail("push needs at least one KEY=VALUE");
+  engine::Cloud::Push().Deliver(data);
+  AfterInput();
+  return true;
+}
+
+bool ScriptDriver::Screenshot(const std::string& args) {
+  if (args.empty()) return Fail("screenshot needs a file name");
+  engine::Display* display = engine::GetDisplay();
+  if (!display) return Fail("screenshots need the renderer, which is not available");
+  engine::Scene* scene = engine::Engine::Get().ActiveScene();
+  if (!scene) return Fail("no scene is loaded");
+  std::string error = display->Screenshot(*scene, args, screenshotWidth, screenshotHeight);
+  if (!error.empty()) return Fail(error);
+  return true;
+}
+
+bool ScriptDriver::ExpectScene(const std::string& args) {
+  std::string now = engine::Engine::Get().ActiveSceneName();
+  if (now != args) return Fail("expected scene \"" + args + "\", the scene is \"" + now + "\"");
+  return true;
+}
+
+bool ScriptDriver::ExpectText(const std::string& args) {
+  auto [name, rest] = SplitFirst(args);
+  engine::GameObject* o = Resolve(name, false);
+  if (!o) return false;
+  auto* text = o->GetComponent<engine::Text>();
+  if (!text) return Fail("\"" + o->Path() + "\" is not a text label");
+  std::string want = Unescape(rest);
+  if (text->text != want) return Fail("\"" + o->Path() + "\" shows " + json(text->text).dump() + ", expected " + json(want).dump());
+  return true;
+}
+
+bool ScriptDriver::ExpectActive(const std::string& args) {
+  auto [name, flag] = SplitFirst(args);
+  if (flag != "true" && flag != "false") return Fail("expect-active needs NAME true|false");
+  engine::GameObject* o = Resolve(name, false);
+  if (!o) return false;
+  bool want = flag == "true";
+  if (o->activeInHierarchy() != want)
+    return Fail("\"" + o->Path() + "\" is " + (o->activeInHierarchy() ? "visible" : "not visible") + ", expected " + flag);
+  return true;
+}
+
+bool ScriptDriver::PrefInt(const std::string& args) {
+  auto [key, value] = SplitFirst(args);
+  int n = 0;
+  if (key.empty() || !ParseInt(value, n)) return Fail("pref-int needs KEY N");
+  engine::Prefs().SetInt(key, n);
+  engine::Prefs().Commit();
+  return true;
+}
+
+bool ScriptDriver::PrefString(const std::string& args) {
+  auto [key, value] = SplitFirst(args);
+  if (key.empty()) return Fail("pref-string needs KEY TEXT");
+  engine::Prefs().SetString(key, Unescape(value));
+  engine::Prefs().Commit();
+  return true;
+}
+
+bool ScriptDriver::RunCommand(const std::string& raw) {
+  std::string line = raw;
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string::npos || line[start] == '#') return true;
+  line = line.substr(start);
+  auto [command, args] = SplitFirst(line);
+  engine::Engine& e = engine::Engine::Get();
+  bool ok = true;
+  if (command == "click") ok = Click(args);
+  else if (command == "tap") ok = Tap(args);
+  else if (command == "back") {
+    e.PressBack();
+    AfterInput();
+  } else if (command == "wait") ok = Wait(args);
+  else if (command == "frames") ok = RunFrames(args);
+  else if (command == "scene") out_ << e.ActiveSceneName() << std::endl;
+  else if (command == "text") ok = PrintText(args);
+  else if (command == "dump") ok = PrintDump(args);
+  else if (command == "prefs") out_ << engine::Prefs().Dump().dump() << std::endl;
+  else if (command == "push") ok = Push(args);
+  else if (command == "screenshot") ok = Screenshot(args);
+  else if (command == "expect-scene") ok = ExpectScene(args);
+  else if (command == "expect-text") ok = ExpectText(args);
+  else if (command == "expect-active") ok = ExpectActive(args);
+  else if (command == "pref-int") ok = PrefInt(args);
+  else if (command == "pref-string") ok = PrefString(args);
+  else if (command == "echo") out_ << args << std::endl;
+  else ok = Fail("unknown command \"" + command + "\"");
+  out_.flush();
+  return ok;
+}
+
+int ScriptDriver::Run(std::istream& in) {
+  std::string line;
+  while (std::getline(in, line)) {
+    ++lineNumber_;
+    if (!RunCommand(line)) {
+      engine::Prefs().Commit();
+      return 1;
+    }
+    if (engine::Engine::Get().QuitRequested()) break;
+  }
+  engine::Prefs().Commit();
+  return 0;
+}

@@ -1,0 +1,89 @@
+"""Shared helpers of the audio asset build: WAV writing, repeatable OGG Vorbis
+encoding, atomic file replacement and the stamp files that let a rebuild skip
+outputs that are already up to date."""
+
+import hashlib
+import os
+import subprocess
+import wave
+import zlib
+from pathlib import Path
+
+import numpy as np
+
+OGG_QUALITY = "4"
+PEAK_CEILING = 10 ** (-1.5 / 20)
+
+
+def run(command, stdin_bytes=None):
+    """Runs a tool, returning its standard output; a failure raises with the tool's message."""
+    result = subprocess.run(command, input=stdin_bytes, capture_output=True)
+    if result.returncode != 0:
+        message = result.stderr.decode("utf-8", "replace").strip()
+        raise RuntimeError(f"{command[0]} failed ({result.returncode}): {message}")
+    return result.stdout
+
+
+def tool_versions():
+    """The version lines of the tools whose output ends up in the files."""
+    lines = [run(["oggenc", "--version"]), run(["sox", "--version"])]
+    return b"".join(lines).decode("utf-8", "replace")
+
+
+def content_hash(*parts):
+    digest = hashlib.sha256()
+    for part in parts:
+        digest.update(part.encode("utf-8") if isinstance(part, str) else part)
+        digest.update(b"\0")
+    return digest.hexdigest()
+
+
+def source_hash(*paths):
+    """Hash of source files, so that a change of the build scripts rebuilds their outputs."""
+    return content_hash(*(Path(path).read_bytes() for path in paths))
+
+
+def serial_for(name):
+    """A fixed Ogg stream serial per output, so the encoded bytes are repeatable."""
+    return zlib.crc32(name.encode("utf-8")) & 0x7FFFFFFF
+
+
+def to_pcm16(samples):
+    clipped = np.clip(samples, -1.0, 1.0)
+    return np.round(clipped * 32767.0).astype("<i2")
+
+
+def write_wav(path, samples, rate):
+    with wave.open(str(path), "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(to_pcm16(samples).tobytes())
+
+
+def encode_ogg(wav_path, ogg_path, serial):
+    """Encodes a WAV file to OGG Vorbis and moves it into place only when complete."""
+    ogg_path = Path(ogg_path)
+    partial = ogg_path.with_name(ogg_path.name + ".part")
+    run(["oggenc", "--quiet", "--quality", OGG_QUALITY, "--serial", str(serial),
+         "--output", str(partial), str(wav_path)])
+    os.replace(partial, ogg_path)
+
+
+def read_stamp(path):
+    """Reads a stamp file: one 'name<TAB>hash' line per output."""
+    try:
+        text = Path(path).read_text(encoding="utf-8")
+    except FileNotFoundError:
+        return {}
+    entries = (line.split("\t") for line in text.splitlines() if "\t" in line)
+    return {name: digest for name, digest in entries}
+
+
+def write_stamp(path, entries):
+    path = Path(path)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    partial = path.with_name(path.name + ".part")
+    lines = "".join(f"{name}\t{digest}\n" for name, digest in sorted(entries.items()))
+    partial.write_text(lines, encoding="utf-8")
+    os.replace(partial, path)

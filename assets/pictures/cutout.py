@@ -1,0 +1,106 @@
+"""Picture clean-up shared by the word pictures: lifting drawings off a white
+paper background and fitting a subject into the common square frame."""
+import numpy as np
+from PIL import Image, ImageFilter
+
+SIZE = 512
+FILL = 0.88              # share of the square taken by the subject's longer side
+ALPHA_SOLID = 24         # alpha from which a pixel counts as part of the subject
+
+PAPER_NEAR = 14          # distance from white still read as paper
+PAPER_FAR = 60           # distance from white from which a pixel is fully opaque
+GAP_CLOSING = 5          # size of the filter that closes small gaps in outlines
+BORDER_FADE = 6          # width of the fade for drawing parts cut by the frame
+
+
+def _distance_from_white(rgb):
+    return 255.0 - rgb.min(axis=2)
+
+
+def _grow_within(seed, allowed):
+    """Region of `allowed` pixels connected to `seed` (4-neighbourhood)."""
+    region = seed & allowed
+    while True:
+        grown = region.copy()
+        grown[1:, :] |= region[:-1, :]
+        grown[:-1, :] |= region[1:, :]
+        grown[:, 1:] |= region[:, :-1]
+        grown[:, :-1] |= region[:, 1:]
+        grown &= allowed
+        if np.array_equal(grown, region):
+            return region
+        region = grown
+
+
+def _border_mask(shape):
+    mask = np.zeros(shape, bool)
+    mask[0, :] = mask[-1, :] = mask[:, 0] = mask[:, -1] = True
+    return mask
+
+
+def _paper_region(distance):
+    """Paper reachable from the frame without slipping through small gaps in the outlines."""
+    ink = Image.fromarray(((distance > PAPER_FAR) * 255).astype(np.uint8))
+    thick_ink = np.asarray(ink.filter(ImageFilter.MaxFilter(GAP_CLOSING))) > 0
+    near_white = distance < PAPER_FAR
+    outside = _grow_within(_border_mask(distance.shape), near_white & ~thick_ink)
+    return _grow_within(outside, near_white)
+
+
+def _border_fade(shape):
+    h, w = shape
+    ys = np.minimum(np.arange(h), np.arange(h)[::-1])[:, None]
+    xs = np.minimum(np.arange(w), np.arange(w)[::-1])[None, :]
+    return np.clip(np.minimum(ys, xs) / BORDER_FADE, 0.0, 1.0)
+
+
+def remove_paper(image):
+    """Turns the white paper around a drawing transparent, with a soft edge and no white fringe."""
+    rgb = np.asarray(image.convert("RGB"), dtype=np.float64)
+    distance = _distance_from_white(rgb)
+    paper = _paper_region(distance)
+    ramp = np.clip((distance - PAPER_NEAR) / (PAPER_FAR - PAPER_NEAR), 0.0, 1.0)
+    alpha = np.where(paper, ramp, 1.0)
+    alpha = np.asarray(Image.fromarray((alpha * 255).astype(np.uint8)).filter(ImageFilter.GaussianBlur(0.6)),
+                       dtype=np.float64) / 255.0
+    alpha = np.where(paper, alpha, 1.0) * _border_fade(alpha.shape)
+    safe = np.maximum(alpha, 1e-3)[..., None]
+    colour = np.clip((rgb - (1.0 - safe) * 255.0) / safe, 0, 255)
+    rgba = np.dstack([colour, alpha * 255.0]).round().astype(np.uint8)
+    return Image.fromarray(rgba, "RGBA")
+
+
+def tint_pale(image, colour):
+    """Tints the pale, colourless parts of a drawing (white plumage, grey fur) with `colour`."""
+    rgba = np.asarray(image.convert("RGBA"), dtype=np.float64)
+    rgb = rgba[..., :3]
+    saturation = rgb.max(axis=2) - rgb.min(axis=2)
+    lightness = rgb.mean(axis=2)
+    weight = np.clip((60.0 - saturation) / 40.0, 0.0, 1.0) * np.clip((lightness - 90.0) / 80.0, 0.0, 1.0)
+    target = np.array([int(colour[i:i + 2], 16) for i in (1, 3, 5)], dtype=np.float64)
+    tinted = rgb * (target / 255.0)
+    rgb = rgb + (tinted - rgb) * weight[..., None]
+    return Image.fromarray(np.dstack([rgb, rgba[..., 3]]).round().astype(np.uint8), "RGBA")
+
+
+def subject_box(image):
+    alpha = np.asarray(image.getchannel("A"))
+    ys, xs = np.nonzero(alpha >= ALPHA_SOLID)
+    if len(xs) == 0:
+        raise ValueError("picture has no visible subject")
+    return xs.min(), ys.min(), xs.max() + 1, ys.max() + 1
+
+
+def fit_to_frame(image):
+    """Scales the subject so its longer side fills FILL of the square and centres it."""
+    left, top, right, bottom = subject_box(image)
+    subject = image.crop((left, top, right, bottom)).convert("RGBa")
+    scale = FILL * SIZE / max(right - left, bottom - top)
+    width = max(1, round((right - left) * scale))
+    height = max(1, round((bottom - top) * scale))
+    subject = subject.resize((width, height), Image.LANCZOS)
+    if scale > 1.5:
+        subject = subject.filter(ImageFilter.UnsharpMask(radius=1.6, percent=60, threshold=2))
+    frame = Image.new("RGBa", (SIZE, SIZE), (0, 0, 0, 0))
+    frame.paste(subject, ((SIZE - width) // 2, (SIZE - height) // 2))
+    return frame.convert("RGBA")

@@ -1,0 +1,57 @@
+"""Builds the 100 word pictures (words/images/<id>.png) from the packaged
+cartoon drawings and our own SVG drawings, all in one frame and padding."""
+import csv
+import io
+import os
+
+from PIL import Image
+
+import cutout
+import rcc
+import svg
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GCOMPRIS_RCC = "usr/share/gcompris-qt/rcc/lang.rcc"
+GCOMPRIS_PREFIX = "gcompris/src/activities/lang/resource/words_sample/"
+PYSIOGAME_DIR = "usr/share/games/pysiogame/res/images/art4apps/animals"
+OPENMOJI_DIR = "package/color/svg"
+OPENMOJI_RENDER_SIZE = 1024
+DRAWN_RENDER_SIZE = cutout.SIZE    # our drawings are made on the final 512 canvas
+
+
+def read_word_table(path=os.path.join(HERE, "words.tsv")):
+    with open(path, newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f, delimiter="\t"))
+
+
+class Sources:
+    """Raw pictures by source name, read from the unpacked packages."""
+
+    def __init__(self, unpacked, words):
+        self.unpacked = unpacked
+        wanted = [GCOMPRIS_PREFIX + w["item"] for w in words if w["source"] == "gcompris"]
+        archive = rcc.ResourceFile(os.path.join(unpacked["gcompris"], GCOMPRIS_RCC))
+        self.gcompris = archive.read_many(wanted)
+
+    def load(self, word):
+        source, item = word["source"], word["item"]
+        if source == "gcompris":
+            return Image.open(io.BytesIO(self.gcompris[GCOMPRIS_PREFIX + item])).convert("RGBA")
+        if source == "pysiogame":
+            return cutout.remove_paper(Image.open(os.path.join(self.unpacked["pysiogame"], PYSIOGAME_DIR, item)))
+        if source == "openmoji":
+            path = os.path.join(self.unpacked["openmoji"], OPENMOJI_DIR, item + ".svg")
+            return svg.render_svg_file(path, OPENMOJI_RENDER_SIZE, OPENMOJI_RENDER_SIZE)
+        if source == "drawn":
+            path = os.path.join(HERE, "drawn", item)
+            return svg.render_svg_file(path, DRAWN_RENDER_SIZE, DRAWN_RENDER_SIZE)
+        raise ValueError(f"word {word['id']}: unknown picture source {source!r}")
+
+
+def build_word_picture(sources, word, out_dir):
+    picture = sources.load(word)
+    if word.get("tint"):
+        picture = cutout.tint_pale(picture, word["tint"])
+    picture = cutout.fit_to_frame(picture)
+    svg.save_png(picture, os.path.join(out_dir, "words", "images", f"{word['id']}.png"))
+    return word["id"]

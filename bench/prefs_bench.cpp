@@ -1,0 +1,140 @@
+// Cost of saving progress: one end-of-frame commit of a 40 KB string to the
+// preference store, against one atomic replace of a plain file with the same bytes
+// (write a temporary file, fsync, rename). The two are measured alternately in one
+// run; the medians and their ratio are printed at the end.
+//
+// Files go to a fresh folder under the system temporary folder (TMPDIR), which
+// should sit on the disk the game writes to.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/PrefStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kRecordBytes = 40 * 1024;
+constexpr const char* kCommitName = "BM_CommitRecord";
+constexpr const char* kReplaceName = "BM_ReplaceFile";
+
+fs::path& BenchFolder() {
+  static fs::path folder;
+  return folder;
+}
+
+// A record that differs from the previous one, so that every save really writes.
+std::string& NextRecord() {
+  static std::string record(kRecordBytes, 'a');
+  static size_t counter = 0;
+  const std::string stamp = std::to_string(++counter);
+  record.replace(0, stamp.size(), stamp);
+  record[kRecordBytes / 2 + counter % 1000] ^= 1;
+  return record;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReplaceFileAtomically(const fs::path& target, const std::string& bytes) {
+  const fs::path temporary = target.string() + ".tmp";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+  return close(fd) == 0 && written && std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+void BM_CommitRecord(benchmark::State& state) {
+  engine::PrefStore store((BenchFolder() / "prefs.sqlite").string());
+  if (!store.IsPersistent()) {
+    state.SkipWithError("the preference store did not open");
+    return;
+  }
+  for (auto _ : state) {
+    store.SetString("words", NextRecord());
+    if (!store.Commit()) {
+      state.SkipWithError("commit failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * kRecordBytes);
+}
+
+void BM_ReplaceFile(benchmark::State& state) {
+  const fs::path target = BenchFolder() / "words.json";
+  for (auto _ : state) {
+    if (!ReplaceFileAtomically(target, NextRecord())) {
+      state.SkipWithError("the file replace failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * kRecordBytes);
+}
+
+BENCHMARK(BM_CommitRecord)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+BENCHMARK(BM_ReplaceFile)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+
+// Prints the runs as usual and keeps the median real time of each benchmark.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatio() const {
+    const auto commit = medians_.find(kCommitName);
+    const auto replace = medians_.find(kReplaceName);
+    if (commit == medians_.end() || replace == medians_.end()) return;
+    std::printf("median commit %.1f us, median file replace %.1f us, ratio %.2f (goal <= 2)\n",
+                commit->second, replace->second, commit->second / replace->second);
+  }
+
+ private:
+  std::map<std::string, double> medians_;
+};
+
+// Default flags: repetitions interleaved at random so both are measured alternately
+// under the same disk conditions; given flags come later and win.
+std::vector<char*> ArgumentsWithDefaults(int argc, char** argv) {
+  static char repetitions[] = "--benchmark_repetitions=15";
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+  std::vector<char*> arguments = {argv[0], repetitions, interleave, aggregatesOnly};
+  arguments.insert(arguments.end(), argv + 1, argv + argc);
+  return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> arguments = ArgumentsWithDefaults(argc, argv);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+
+  BenchFolder() = fs::temp_directory_path() / ("motmot-prefs-bench-" + std::to_string(getpid()));
+  fs::create_directories(BenchFolder());
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio();
+  benchmark::Shutdown();
+  fs::remove_all(BenchFolder());
+  return 0;
+}

@@ -1,0 +1,7 @@
+// The built-in catalogue tables as UTF-8 TSV text (header line first); see core/data/README.md.
+#pragma once
+
+namespace catalogue_data {
+extern const char* const kCatalogueTsv;
+extern const char* const kPronunciationTsv;
+}  // namespace catalogue_data

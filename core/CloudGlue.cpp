@@ -1,0 +1,79 @@
+// GlobalsManager's side of the cloud services: push-messaging handlers, topic
+// subscriptions and the free-coins grant that a push message can carry.
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/GlobalsManager.h"
+#include "engine/Cloud.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+
+namespace {
+
+constexpr const char* kFreeCoinsTopic = "freecoins";
+constexpr const char* kFreeCoinsKey = "freecoins";
+
+bool IsAllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The coins a grant message offers: a positive decimal count written with digits
+// only, small enough that the balance cannot overflow. Anything else is no grant.
+std::optional<int> ParseFreeCoins(std::string_view text, int balance) {
+  if (!IsAllDigits(text)) return std::nullopt;
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  if (static_cast<std::int64_t>(balance) + value > std::numeric_limits<int>::max()) return std::nullopt;
+  return value;
+}
+
+// The balance changes only once the new value is stored.
+void GrantFreeCoins(int coins) {
+  const int balance = GlobalsManager::totalCoins + coins;
+  engine::Prefs().SetInt(GlobalsManager::prefsTotalCoins, balance);
+  GlobalsManager::totalCoins = balance;
+  engine::Cloud::Analytics().SetUserProperty("totalCoins", std::to_string(GlobalsManager::totalCoins));
+  GlobalsManager::UnsubscribeTopic(kFreeCoinsTopic);
+  engine::LoadScene("start");
+}
+
+}  // namespace
+
+void GlobalsManager::StartPushMessaging() {
+  engine::Cloud::Push().SetHandlers(&GlobalsManager::OnTokenReceived, &GlobalsManager::OnMessageReceived);
+  engine::Log("GlobalsManager: push messaging started");
+}
+
+void GlobalsManager::SubscribeTopic(const std::string& topic) {
+  engine::Cloud::Push().Subscribe(topic, [](bool) {});
+}
+
+void GlobalsManager::UnsubscribeTopic(const std::string& topic) {
+  engine::Cloud::Push().Unsubscribe(topic, [](bool) {});
+}
+
+void GlobalsManager::OnTokenReceived(const std::string&) {}
+
+void GlobalsManager::OnMessageReceived(const engine::MessageData& data) {
+  try {
+    auto entry = data.find(kFreeCoinsKey);
+    if (entry == data.end() || totalCoins > 0) return;
+    std::optional<int> coins = ParseFreeCoins(entry->second, totalCoins);
+    if (!coins) {
+      engine::Log("GlobalsManager: free-coins message ignored, not a positive coin count");
+      return;
+    }
+    GrantFreeCoins(*coins);
+  } catch (...) {
+    // A grant that fails part-way is dropped; the player sees nothing of it.
+  }
+}

@@ -1,0 +1,45 @@
+// Storage of the installed cloud services and the direct push fake.
+#include "engine/Cloud.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void DirectPushMessaging::Subscribe(const std::string& topic, std::function<void(bool)> done) {
+  requests.push_back("subscribe " + topic);
+  if (std::find(subscribed.begin(), subscribed.end(), topic) == subscribed.end()) subscribed.push_back(topic);
+  if (done) done(true);
+}
+
+void DirectPushMessaging::Unsubscribe(const std::string& topic, std::function<void(bool)> done) {
+  requests.push_back("unsubscribe " + topic);
+  subscribed.erase(std::remove(subscribed.begin(), subscribed.end(), topic), subscribed.end());
+  if (done) done(true);
+}
+
+namespace Cloud {
+namespace {
+struct Installed {
+  std::unique_ptr<CloudPlatform> platform = std::make_unique<ScriptedCloudPlatform>();
+  std::unique_ptr<engine::Analytics> analytics = std::make_unique<RecordingAnalytics>();
+  std::unique_ptr<PushMessaging> push = std::make_unique<DirectPushMessaging>();
+};
+Installed& Storage() {
+  static Installed installed;
+  return installed;
+}
+}  // namespace
+
+CloudPlatform& Platform() { return *Storage().platform; }
+engine::Analytics& Analytics() { return *Storage().analytics; }
+PushMessaging& Push() { return *Storage().push; }
+
+void Install(std::unique_ptr<CloudPlatform> platform, std::unique_ptr<engine::Analytics> analytics,
+             std::unique_ptr<PushMessaging> push) {
+  Storage().platform = std::move(platform);
+  Storage().analytics = std::move(analytics);
+  Storage().push = std::move(push);
+}
+
+}  // namespace Cloud
+}  // namespace engine

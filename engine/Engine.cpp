@@ -1,0 +1,299 @@
+// The frame step, scene changes, input, cloning and destruction (see Engine.h).
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/SceneLoader.h"
+#include "engine/Tween.h"
+
+namespace engine {
+namespace {
+template <class Visit>
+void WalkTree(GameObject& o, Visit&& visit) {
+  visit(o);
+  for (const auto& child : o.children()) WalkTree(*child, visit);
+}
+
+void CallAwake(GameObject& root) {
+  std::vector<Behaviour*> found;
+  WalkTree(root, [&](GameObject& o) {
+    for (const auto& c : o.components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) found.push_back(b);
+  });
+  for (Behaviour* b : found) b->Awake();
+}
+
+void MarkDestroyed(GameObject& o, std::vector<const Behaviour*>& behaviours) {
+  WalkTree(o, [&](GameObject& x) {
+    for (const auto& c : x.components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+  });
+}
+}  // namespace
+
+Engine& Engine::Get() {
+  static Engine engine;
+  return engine;
+}
+
+GameObject* Find(std::string_view nameOrPath) {
+  Scene* s = Engine::Get().ActiveScene();
+  return s ? s->Find(nameOrPath) : nullptr;
+}
+
+std::string Engine::ActiveSceneName() const { return scene_ ? scene_->name() : std::string(); }
+
+bool Engine::LoadSceneNow(const std::string& name) {
+  std::filesystem::path file = sceneDir_ / (name + ".json");
+  std::error_code ec;
+  if (!Resources::IsSafePath(name) || !std::filesystem::is_regular_file(file, ec)) {
+    Log("scene \"" + name + "\" does not exist (" + file.string() + "); staying on \"" + ActiveSceneName() + "\"");
+    return false;
+  }
+  SceneLoadResult loaded = LoadSceneFile(file);
+  if (!loaded.scene) {
+    Log(loaded.error);
+    return false;
+  }
+  ActivateScene(std::move(loaded.scene));
+  return true;
+}
+
+void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
+  KillAllTweens();
+  routines_.clear();
+  overlaps_.clear();
+  pressedButton_ = nullptr;
+  std::unique_ptr<Scene> old = std::move(scene_);
+  scene_ = std::move(scene);
+  old.reset();
+  ++sceneLoads_;
+  CallAwake(scene_->root());
+}
+
+void Engine::Step(double dt) {
+  ++frame_;
+  deltaTime_ = dt;
+  time_ += dt;
+  SetTweenClock(time_);
+  backThisFrame_ = backQueued_;
+  backQueued_ = false;
+  RunMainThreadWork();
+  RunStarts();
+  RunUpdates();
+  RunRoutines();
+  UpdateTweens(time_);
+  RunTriggers();
+  EndOfFrame();
+}
+
+void Engine::RunStarts() {
+  if (!scene_) return;
+  for (Behaviour* b : scene_->Behaviours()) {
+    if (b->started || !b->enabled || !b->gameObject()->activeInHierarchy()) continue;
+    b->started = true;
+    b->Start();
+  }
+}
+
+void Engine::RunUpdates() {
+  if (!scene_) return;
+  for (Behaviour* b : scene_->Behaviours()) {
+    if (!b->started || !b->enabled || b->gameObject()->IsDestroyed() || !b->gameObject()->activeInHierarchy()) continue;
+    b->Update();
+  }
+}
+
+void Engine::AddRoutine(Behaviour* owner, Routine routine) {
+  if (routine.Done()) return;
+  auto entry = std::make_unique<RoutineEntry>(RoutineEntry{owner, std::move(routine)});
+  RoutineEntry* raw = entry.get();
+  routines_.push_back(std::move(entry));
+  // Runs at once up to its first wait.
+  raw->routine.Resume();
+}
+
+void Engine::StopRoutines(const Behaviour* owner) {
+  for (auto& r : routines_)
+    if (r->owner == owner) r->cancelled = true;
+}
+
+int Engine::RunningRoutineCount() const {
+  return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
+                                        [](const auto& r) { return !r->cancelled && !r->routine.Done(); }));
+}
+
+std::optional<double> Engine::NextRoutineWake() const {
+  std::optional<double> next;
+  for (const auto& r : routines_) {
+    if (r->cancelled || r->routine.Done()) continue;
+    Routine& routine = const_cast<Routine&>(r->routine);
+    double wait = routine.Promise().waitFrame ? 0 : std::max(0.0, routine.Promise().wakeAt - time_);
+    next = next ? std::min(*next, wait) : wait;
+  }
+  return next;
+}
+
+void Engine::RunRoutines() {
+  constexpr double kEpsilon = 1e-6;
+  // Routines started while resuming others wait for the next frame.
+  std::size_t count = routines_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    RoutineEntry* r = routines_[i].get();
+    if (r->cancelled || r->routine.Done()) continue;
+    auto& p = r->routine.Promise();
+    if (!p.waitFrame && p.wakeAt > time_ + kEpsilon) continue;
+    p.waitFrame = false;
+    r->routine.Resume();
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const auto& r) { return r->cancelled || r->routine.Done(); }),
+                  routines_.end());
+}
+
+void Engine::RunTriggers() {
+  if (!scene_) return;
+  std::vector<GameObject*> colliders;
+  WalkTree(scene_->root(), [&](GameObject& o) {
+    auto* c = o.GetComponent<BoxCollider>();
+    if (c && c->enabled && o.activeInHierarchy()) colliders.push_back(&o);
+  });
+  std::vector<std::pair<const GameObject*, const GameObject*>> now;
+  std::vector<std::pair<GameObject*, GameObject*>> entered;
+  for (GameObject* trigger : colliders) {
+    if (!trigger->GetComponent<BoxCollider>()->isTrigger) continue;
+    Rect zone = trigger->WorldRect();
+    for (GameObject* other : colliders) {
+      if (other == trigger || !zone.Overlaps(other->WorldRect())) continue;
+      now.emplace_back(trigger, other);
+      if (std::find(overlaps_.begin(), overlaps_.end(), now.back()) == overlaps_.end()) entered.emplace_back(trigger, other);
+    }
+  }
+  overlaps_ = std::move(now);
+  for (auto [trigger, other] : entered) {
+    if (trigger->IsDestroyed() || other->IsDestroyed()) continue;
+    for (const auto& c : trigger->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->OnTriggerEnter2D(other);
+    for (const auto& c : other->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->OnTriggerEnter2D(trigger);
+  }
+}
+
+void Engine::PostToMainThread(std::function<void()> work) {
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.push_back(std::move(work));
+}
+
+void Engine::RunMainThreadWork() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    work.swap(posted_);
+  }
+  for (auto& w : work) w();
+}
+
+void Engine::EndOfFrame() {
+  destroyed_.clear();
+  Prefs().Commit();
+  if (pendingScene_) {
+    std::string name = *pendingScene_;
+    pendingScene_.reset();
+    LoadSceneNow(name);
+  }
+}
+
+GameObject* Engine::HitTestButton(Vec2 p) const {
+  if (!scene_) return nullptr;
+  GameObject* top = nullptr;
+  // Depth first in draw order: the last object under the point is the topmost.
+  std::function<void(GameObject&, const Rect*)> visit = [&](GameObject& o, const Rect* clip) {
+    if (!o.activeSelf()) return;
+    Rect r = o.WorldRect();
+    bool inside = r.Contains(p) && (!clip || clip->Contains(p));
+    auto* img = o.GetComponent<Image>();
+    bool blocks = o.GetComponent<Button>() || (img && img->enabled && img->raycastTarget);
+    if (inside && blocks) top = &o;
+    Rect childClip = clip ? r.Intersect(*clip) : r;
+    bool clips = o.GetComponent<ScrollRect>() != nullptr;
+    for (const auto& child : o.children()) visit(*child, clips ? &childClip : clip);
+  };
+  for (const auto& child : scene_->root().children()) visit(*child, nullptr);
+  for (GameObject* o = top; o; o = o->parent()) {
+    if (auto* b = o->GetComponent<Button>()) return b->interactable ? o : nullptr;
+  }
+  return nullptr;
+}
+
+void Engine::PointerDown(Vec2 p) {
+  pressedButton_ = HitTestButton(p);
+  if (pressedButton_) pressedButton_->GetComponent<Button>()->pressed = true;
+}
+
+void Engine::PointerUp(Vec2 p) {
+  GameObject* pressed = pressedButton_;
+  pressedButton_ = nullptr;
+  if (!pressed || pressed->IsDestroyed()) return;
+  auto* button = pressed->GetComponent<Button>();
+  button->pressed = false;
+  if (HitTestButton(p) == pressed && button->interactable) button->Click();
+}
+
+void Engine::PointerMove(Vec2 p) {
+  if (!scene_) return;
+  GameObject* hovered = HitTestButton(p);
+  WalkTree(scene_->root(), [&](GameObject& o) {
+    if (auto* b = o.GetComponent<Button>()) b->hovered = (&o == hovered);
+  });
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent, bool worldPositionStays) {
+  if (!parent) parent = scene_ ? &scene_->root() : nullptr;
+  if (!parent) return nullptr;
+  Vec2 worldPivot = original.WorldPivot();
+  GameObject* clone = parent->AddChild(original.CloneTree());
+  if (worldPositionStays) {
+    Vec2 shift = worldPivot - clone->WorldPivot();
+    Vec3 s = parent->WorldScale();
+    clone->rect.anchoredPosition.x += shift.x / (s.x == 0 ? 1 : s.x);
+    clone->rect.anchoredPosition.y += shift.y / (s.y == 0 ? 1 : s.y);
+  }
+  CallAwake(*clone);
+  return clone;
+}
+
+void Engine::Destroy(GameObject* object) {
+  if (!object || object->IsDestroyed() || !object->parent()) return;
+  KillTweensOf(object);
+  std::vector<const Behaviour*> behaviours;
+  MarkDestroyed(*object, behaviours);
+  for (const Behaviour* b : behaviours) StopRoutines(b);
+  WalkTree(*object, [](GameObject& o) { o.destroyed_ = true; });
+  if (pressedButton_) {
+    for (GameObject* o = pressedButton_; o; o = o->parent())
+      if (o == object) pressedButton_ = nullptr;
+  }
+  std::erase_if(overlaps_, [&](const auto& pair) { return pair.first->IsDestroyed() || pair.second->IsDestroyed(); });
+  destroyed_.push_back(object->parent()->DetachChild(object));
+}
+
+void Engine::Reset() {
+  KillAllTweens();
+  routines_.clear();
+  overlaps_.clear();
+  destroyed_.clear();
+  scene_.reset();
+  pendingScene_.reset();
+  pressedButton_ = nullptr;
+  time_ = deltaTime_ = 0;
+  frame_ = 0;
+  sceneLoads_ = 0;
+  backQueued_ = backThisFrame_ = quitRequested_ = false;
+  SetTweenClock(0);
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+// The running engine: one clock, the active scene and scene changes at the end
+// of the frame, the frame step (Start, Update, routines, tweens, triggers,
+// destruction, the store's commit), pointer and back-key input, and work handed
+// to the main thread by other threads.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+class Engine {
+ public:
+  static Engine& Get();
+
+  // Folder holding the scene files (<name>.json).
+  void SetSceneDirectory(const std::filesystem::path& dir) { sceneDir_ = dir; }
+  const std::filesystem::path& SceneDirectory() const { return sceneDir_; }
+
+  // Loads a scene at once (start-up, tests). Logs and returns false when the file
+  // is missing or wrong; the current scene stays.
+  bool LoadSceneNow(const std::string& name);
+  // Makes `scene` the active scene at once and calls its behaviours' Awake.
+  void ActivateScene(std::unique_ptr<Scene> scene);
+  // Asks for a scene change at the end of the current frame.
+  void LoadScene(const std::string& name) { pendingScene_ = name; }
+  Scene* ActiveScene() const { return scene_.get(); }
+  // Name of the active scene ("" when none).
+  std::string ActiveSceneName() const;
+  // Counts scenes loaded so far (a new scene object each time, even for the same name).
+  int SceneLoadCount() const { return sceneLoads_; }
+
+  // Runs one frame that advances the clock by `dt` seconds.
+  void Step(double dt);
+  double Time() const { return time_; }
+  double DeltaTime() const { return deltaTime_; }
+  long long FrameCount() const { return frame_; }
+
+  // Input, in canvas units with y up. A click is a press and a release on the
+  // same interactable button; the topmost visible one under the pointer is hit.
+  void PointerDown(Vec2 canvasPoint);
+  void PointerUp(Vec2 canvasPoint);
+  void PointerMove(Vec2 canvasPoint);
+  // The back key: GetBackKeyDown() is true during the next frame.
+  void PressBack() { backQueued_ = true; }
+  bool GetBackKeyDown() const { return backThisFrame_; }
+  // The interactable, visible button topmost at `canvasPoint`, if any.
+  GameObject* HitTestButton(Vec2 canvasPoint) const;
+
+  // Clones `original` under `parent` (or the scene root). With worldPositionStays the
+  // clone keeps the original's place on screen; without, it keeps its anchored
+  // position relative to the new parent.
+  GameObject* Instantiate(const GameObject& original, GameObject* parent, bool worldPositionStays = false);
+  // Detaches the object at once (no lookup finds it), kills its tweens and stops its
+  // behaviours' routines; it is freed at the end of the frame.
+  void Destroy(GameObject* object);
+
+  // Runs `work` on the main thread at the start of the next frame (thread-safe).
+  void PostToMainThread(std::function<void()> work);
+
+  // Routines (used by Behaviour).
+  void AddRoutine(Behaviour* owner, Routine routine);
+  void StopRoutines(const Behaviour* owner);
+  int RunningRoutineCount() const;
+  // Seconds until the earliest routine wakes (for an idle window loop); nullopt when none wait.
+  std::optional<double> NextRoutineWake() const;
+
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  // Drops the scene and all engine state (tests).
+  void Reset();
+
+ private:
+  struct RoutineEntry {
+    Behaviour* owner;
+    Routine routine;
+    bool cancelled = false;
+  };
+  void RunStarts();
+  void RunUpdates();
+  void RunRoutines();
+  void RunTriggers();
+  void RunMainThreadWork();
+  void EndOfFrame();
+
+  std::filesystem::path sceneDir_ = "scenes";
+  std::unique_ptr<Scene> scene_;
+  std::optional<std::string> pendingScene_;
+  int sceneLoads_ = 0;
+  double time_ = 0;
+  double deltaTime_ = 0;
+  long long frame_ = 0;
+  bool backQueued_ = false;
+  bool backThisFrame_ = false;
+  bool quitRequested_ = false;
+  GameObject* pressedButton_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> destroyed_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<std::pair<const GameObject*, const GameObject*>> overlaps_;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+};
+
+// Shorthands for controllers.
+inline Engine& TheEngine() { return Engine::Get(); }
+inline void LoadScene(const std::string& name) { Engine::Get().LoadScene(name); }
+inline double Time() { return Engine::Get().Time(); }
+inline GameObject* Instantiate(const GameObject& original, GameObject* parent, bool worldPositionStays = false) {
+  return Engine::Get().Instantiate(original, parent, worldPositionStays);
+}
+inline void Destroy(GameObject* object) { Engine::Get().Destroy(object); }
+// The object named `nameOrPath` in the active scene (nullptr when none).
+GameObject* Find(std::string_view nameOrPath);
+
+}  // namespace engine

@@ -1,0 +1,232 @@
+// Object tree, rectangle transforms and the built-in components (see Object.h).
+#include "engine/Object.h"
+
+#include <algorithm>
+
+#include "engine/Scene.h"
+
+namespace engine {
+
+std::vector<std::string> Button::ActionLabels() const {
+  std::vector<std::string> labels;
+  for (const Action& a : persistentActions_) labels.push_back(a.label);
+  for (const Action& a : runtimeActions_) labels.push_back(a.label);
+  return labels;
+}
+
+void Button::Click() {
+  std::vector<Action> actions = persistentActions_;
+  actions.insert(actions.end(), runtimeActions_.begin(), runtimeActions_.end());
+  for (const Action& a : actions)
+    if (a.call) a.call();
+}
+
+Color Button::CurrentTint() const {
+  if (!interactable) return disabledColor;
+  if (pressed) return pressedColor;
+  if (hovered) return highlightedColor;
+  return normalColor;
+}
+
+namespace {
+// How far the content can move along each axis inside the viewport (>= 0).
+Vec2 ScrollRange(const Rect& viewport, const Rect& content) {
+  return {std::max(0.f, content.w - viewport.w), std::max(0.f, content.h - viewport.h)};
+}
+}  // namespace
+
+Vec2 ScrollRect::normalizedPosition() const {
+  if (!content || !gameObject()) return {0, 1};
+  Rect view = gameObject()->WorldRect();
+  Rect box = content->WorldRect();
+  Vec2 range = ScrollRange(view, box);
+  Vec2 result{0, 1};
+  if (range.x > 0) result.x = std::clamp((view.x - box.x) / range.x, 0.f, 1.f);
+  if (range.y > 0) result.y = std::clamp((view.y - box.y) / range.y, 0.f, 1.f);
+  return result;
+}
+
+void ScrollRect::SetNormalizedPosition(Vec2 position) {
+  if (!content || !gameObject()) return;
+  Rect view = gameObject()->WorldRect();
+  Rect box = content->WorldRect();
+  Vec2 range = ScrollRange(view, box);
+  Vec3 scale = content->parent() ? content->parent()->WorldScale() : Vec3{1, 1, 1};
+  float wantX = view.x - std::clamp(position.x, 0.f, 1.f) * range.x;
+  float wantY = view.y - std::clamp(position.y, 0.f, 1.f) * range.y;
+  content->rect.anchoredPosition.x += (wantX - box.x) / (scale.x == 0 ? 1 : scale.x);
+  content->rect.anchoredPosition.y += (wantY - box.y) / (scale.y == 0 ? 1 : scale.y);
+}
+
+void ScrollRect::SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition().y}); }
+void ScrollRect::SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition().x, y}); }
+
+void ScrollRect::ScrollBy(Vec2 delta) {
+  if (!content || !gameObject()) return;
+  Rect view = gameObject()->WorldRect();
+  Rect box = content->WorldRect();
+  Vec2 range = ScrollRange(view, box);
+  Vec2 now = normalizedPosition();
+  Vec2 next = now;
+  if (horizontal && range.x > 0) next.x = now.x - delta.x / range.x;
+  if (vertical && range.y > 0) next.y = now.y - delta.y / range.y;
+  SetNormalizedPosition(next);
+}
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {}
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+Scene* GameObject::scene() const {
+  const GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o->scene_;
+}
+
+std::string GameObject::Path() const {
+  if (!parent_) return "";
+  std::string up = parent_->Path();
+  return up.empty() ? name : up + "/" + name;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+  std::size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (const auto& child : children_) {
+    if (child->name != head) continue;
+    if (slash == std::string_view::npos) return child.get();
+    if (GameObject* found = child->Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+GameObject* GameObject::FindDescendant(std::string_view n) const {
+  for (const auto& child : children_) {
+    if (child->name == n) return child.get();
+    if (GameObject* found = child->FindDescendant(n)) return found;
+  }
+  return nullptr;
+}
+
+GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+  return children_.back().get();
+}
+
+std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+  if (it == children_.end()) return nullptr;
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  children_.erase(it);
+  owned->parent_ = nullptr;
+  return owned;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  if (!parent_ || !newParent || newParent == parent_) {
+    if (newParent == parent_) SetAsLastSibling();
+    return;
+  }
+  Vec2 worldPivot = WorldPivot();
+  std::unique_ptr<GameObject> self = parent_->DetachChild(this);
+  newParent->AddChild(std::move(self));
+  if (!worldPositionStays) return;
+  Vec2 shift = worldPivot - WorldPivot();
+  Vec3 scale = newParent->WorldScale();
+  rect.anchoredPosition.x += shift.x / (scale.x == 0 ? 1 : scale.x);
+  rect.anchoredPosition.y += shift.y / (scale.y == 0 ? 1 : scale.y);
+}
+
+void GameObject::SetAsLastSibling() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+  std::rotate(it, it + 1, siblings.end());
+}
+
+void GameObject::SetAsFirstSibling() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+  std::rotate(siblings.begin(), it, it + 1);
+}
+
+int GameObject::SiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& siblings = parent_->children_;
+  for (std::size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == this) return static_cast<int>(i);
+  return 0;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+  component->owner_ = this;
+  components_.push_back(std::move(component));
+}
+
+Rect GameObject::ParentLocalRect() const {
+  if (!parent_) return {0, 0, kCanvasWidth, kCanvasHeight};
+  Rect own = parent_->LocalRect();
+  // The parent's rectangle in its own frame: relative to its pivot.
+  return {-parent_->rect.pivot.x * own.w, -parent_->rect.pivot.y * own.h, own.w, own.h};
+}
+
+Rect GameObject::LocalRect() const {
+  Rect p = ParentLocalRect();
+  float ax0 = p.x + rect.anchorMin.x * p.w, ax1 = p.x + rect.anchorMax.x * p.w;
+  float ay0 = p.y + rect.anchorMin.y * p.h, ay1 = p.y + rect.anchorMax.y * p.h;
+  float w = (ax1 - ax0) + rect.sizeDelta.x;
+  float h = (ay1 - ay0) + rect.sizeDelta.y;
+  float px = ax0 + (ax1 - ax0) * rect.pivot.x + rect.anchoredPosition.x;
+  float py = ay0 + (ay1 - ay0) * rect.pivot.y + rect.anchoredPosition.y;
+  return {px - rect.pivot.x * w, py - rect.pivot.y * h, w, h};
+}
+
+Vec3 GameObject::WorldScale() const {
+  Vec3 s = rect.localScale;
+  for (const GameObject* o = parent_; o; o = o->parent_) {
+    s.x *= o->rect.localScale.x;
+    s.y *= o->rect.localScale.y;
+    s.z *= o->rect.localScale.z;
+  }
+  return s;
+}
+
+Vec2 GameObject::WorldPivot() const {
+  Rect local = LocalRect();
+  Vec2 pivotLocal{local.x + rect.pivot.x * local.w, local.y + rect.pivot.y * local.h};
+  if (!parent_) return pivotLocal;
+  Vec3 ps = parent_->WorldScale();
+  Vec2 parentPivot = parent_->WorldPivot();
+  return {parentPivot.x + pivotLocal.x * ps.x, parentPivot.y + pivotLocal.y * ps.y};
+}
+
+Rect GameObject::WorldRect() const {
+  Rect local = LocalRect();
+  Vec2 pivot = WorldPivot();
+  Vec3 s = WorldScale();
+  float w = local.w * s.x, h = local.h * s.y;
+  return {pivot.x - rect.pivot.x * w, pivot.y - rect.pivot.y * h, w, h};
+}
+
+std::unique_ptr<GameObject> GameObject::CloneTree() const {
+  auto copy = std::make_unique<GameObject>(name);
+  copy->tag = tag;
+  copy->rect = rect;
+  copy->active_ = active_;
+  for (const auto& c : components_) copy->AttachComponent(c->Clone());
+  for (const auto& child : children_) copy->AddChild(child->CloneTree());
+  // Scroll views keep pointing at their own content inside the copy.
+  for (const auto& c : copy->components_)
+    if (auto* scroll = dynamic_cast<ScrollRect*>(c.get()); scroll && scroll->content)
+      scroll->content = copy->FindDescendant(scroll->content->name);
+  return copy;
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+// The preference store: a flat key/value store of ints and strings that survives
+// restarts. Ints and strings live in separate spaces: a key written as an int is
+// never read as a string (it reads as the default there) and the other way round.
+//
+// Reads are served from memory. Writes change memory at once and are queued; the
+// engine calls Commit() at the end of every frame (and at quit), which writes the
+// queued changes of that frame in one transaction, so a crash loses at most the
+// frame in progress, never half a value. A store whose file cannot be opened or
+// written logs one clear line and keeps working on what it has in memory.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class PrefBackend;
+
+class PrefStore {
+ public:
+  // A store kept only in memory (tests, or when no file can be used).
+  PrefStore();
+  // Opens (creating when missing) the SQLite database at `path`. On failure the
+  // store logs one line and runs in memory only.
+  explicit PrefStore(const std::string& path);
+  ~PrefStore();
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  int GetInt(const std::string& key, int defaultValue = 0) const;
+  std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+  bool HasIntKey(const std::string& key) const;
+  bool HasStringKey(const std::string& key) const;
+  void SetInt(const std::string& key, int value);
+  void SetString(const std::string& key, const std::string& value);
+  void DeleteKey(const std::string& key);
+  // Erases every key, ints and strings.
+  void DeleteAll();
+
+  // Writes the queued changes in one transaction. Returns false (and logs once)
+  // when the file could not be written; the values stay in memory and queued.
+  bool Commit();
+  bool HasPendingChanges() const;
+  // True when backed by a file that opened and is writable.
+  bool IsPersistent() const;
+
+  // {"ints":{...},"strings":{...}} with keys in sorted order.
+  nlohmann::json Dump() const;
+
+ private:
+  struct Pending;
+  // Logs the first failure of a run of failures; a successful commit ends the run.
+  void ReportFailure(const std::string& problem);
+
+  std::map<std::string, int> ints_;
+  std::map<std::string, std::string> strings_;
+  std::unique_ptr<Pending> pending_;
+  std::unique_ptr<PrefBackend> backend_;
+  bool reportedFailure_ = false;
+  // The database file; empty for a store kept only in memory.
+  std::string path_;
+};
+
+// The store the running game uses. Set by the application at start (and by tests).
+PrefStore& Prefs();
+void SetPrefs(std::unique_ptr<PrefStore> store);
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// Resources by path without extension ("words/images/3"), found under one resource
+// root. A path that would leave the root (absolute, "..", backslashes, NUL) is
+// refused. A missing resource gives an empty sprite or a silent clip, never an error.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// A picture, identified by its resource path and the file that holds it.
+struct Sprite {
+  std::string path;  // resource path as asked for ("ui/panel"); empty = no sprite
+  std::string file;  // file found under the root; empty when missing
+  bool empty() const { return file.empty(); }
+  bool operator==(const Sprite&) const = default;
+};
+
+// A sound clip, identified the same way.
+struct AudioClip {
+  std::string path;
+  std::string file;
+  bool empty() const { return file.empty(); }
+  bool operator==(const AudioClip&) const = default;
+};
+
+namespace Resources {
+void SetRoot(const std::filesystem::path& root);
+const std::filesystem::path& Root();
+// True when `path` is a relative resource path that stays inside the root.
+bool IsSafePath(const std::string& path);
+// The file for `path` with one of the known extensions, if present.
+std::optional<std::filesystem::path> Find(const std::string& path);
+Sprite LoadSprite(const std::string& path);
+AudioClip LoadClip(const std::string& path);
+}  // namespace Resources
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// Builds a Scene from its JSON file and checks it: every binding, field, sprite,
+// clip and template reference must resolve, or the load fails with one line that
+// names the scene file and the object.
+//
+// File shape:
+//   { "scene": "learn",
+//     "controller": { "type": "LearnManager", "fields": { "soundManager": "sound" } },
+//     "objects": [ OBJECT, ... ],
+//     "templates": [ OBJECT, ... ] }
+// OBJECT:
+//   { "name": "btnNext", "tag": "letter", "active": true,
+//     "anchor": "center" | "stretch" | "top-left" | "top" | "top-right" | "left" | "right" |
+//               "bottom-left" | "bottom" | "bottom-right" | "top-stretch" | "middle-stretch" |
+//               "bottom-stretch" | "left-stretch" | "center-stretch" | "right-stretch",
+//     "anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y],
+//     "pos": [x, y], "size": [w, h], "scale": [x, y] or [x, y, z],
+//     "like": "templateName",            (start from a copy of a template of this file)
+//     "image": { "sprite": "ui/panel", "color": "#RRGGBB" or "#RRGGBBAA", "type": "simple|sliced|filled",
+//                "border": 64, "fill": 1.0, "preserveAspect": false, "enabled": true, "raycast": true },
+//     "text": { "text": "Hi\nthere", "size": 48, "color": "#243B53", "align": "center" | "left" | "right" |
+//               "top-left" | "top" | "top-right" | "bottom-left" | "bottom" | "bottom-right",
+//               "wrap": true, "bold": false },
+//     "button": { "onClick": ["LearnManager.ShowNextWord()", "StartManager.OpenCategory2(2)"],
+//                 "interactable": true, "colors": { "normal": "#FFFFFF", "highlighted": "#EEEEEE",
+//                 "pressed": "#CCCCCC", "disabled": "#CCCCCC80" } },
+//     "scroll": { "content": "panelList", "horizontal": true, "vertical": false },
+//     "collider": { "trigger": true },
+//     "behaviours": [ { "type": "SoundManager", "fields": { ... } } ],
+//     "children": [ OBJECT, ... ] }
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Scene.h"
+
+namespace engine {
+
+struct SceneLoadResult {
+  std::unique_ptr<Scene> scene;
+  std::string error;  // one line; empty on success
+};
+
+SceneLoadResult LoadSceneFile(const std::filesystem::path& file);
+// `label` names the source in error lines (normally the file path).
+SceneLoadResult LoadSceneJson(const nlohmann::json& doc, const std::string& label);
+
+// "#RRGGBB" / "#RRGGBBAA" → colour; nullopt when malformed.
+std::optional<Color> ParseColor(const std::string& text);
+
+}  // namespace engine

@@ -1,0 +1,205 @@
+// The SQLite file behind a PrefStore (see SqlitePrefBackend.h). The database runs in
+// write-ahead-log mode with full syncs, so a committed transaction survives a crash
+// or a power cut. Keys and values always travel as bound parameters.
+#include "engine/SqlitePrefBackend.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+constexpr int kBusyTimeoutMs = 100;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS strings(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& path, const std::string& what) {
+  throw PrefBackendError(path + ": " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+// One prepared statement; every use resets it and drops its bindings.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& path, const char* sql) : db_(db), path_(path) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+      Fail(db_, path_, std::string("cannot prepare \"") + sql + "\"");
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int index, const std::string& text) {
+    Check(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+    return *this;
+  }
+  Statement& Bind(int index, int value) {
+    Check(sqlite3_bind_int(stmt_, index, value));
+    return *this;
+  }
+
+  // Steps once: true with a row to read, false when done (the statement is then reset).
+  bool Next(const char* what) {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) {
+      const std::string message = path_ + ": " + what + ": " + sqlite3_errmsg(db_);
+      Reset();
+      throw PrefBackendError(message);
+    }
+    Reset();
+    return false;
+  }
+  void Run(const char* what) {
+    while (Next(what)) {
+    }
+  }
+
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+  }
+  int Int(int column) const { return sqlite3_column_int(stmt_, column); }
+
+ private:
+  void Check(int rc) {
+    if (rc == SQLITE_OK) return;
+    const std::string message = path_ + ": cannot bind a value: " + sqlite3_errstr(rc);
+    Reset();
+    throw PrefBackendError(message);
+  }
+  void Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+
+  sqlite3* db_;
+  const std::string& path_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+struct PrefBackend::Statements {
+  Statements(sqlite3* db, const std::string& path)
+      : begin(db, path, "BEGIN IMMEDIATE"),
+        commit(db, path, "COMMIT"),
+        clearInts(db, path, "DELETE FROM ints"),
+        clearStrings(db, path, "DELETE FROM strings"),
+        putInt(db, path, "INSERT OR REPLACE INTO ints(key, value) VALUES(?1, ?2)"),
+        deleteInt(db, path, "DELETE FROM ints WHERE key = ?1"),
+        putString(db, path, "INSERT OR REPLACE INTO strings(key, value) VALUES(?1, ?2)"),
+        deleteString(db, path, "DELETE FROM strings WHERE key = ?1") {}
+
+  Statement begin, commit, clearInts, clearStrings, putInt, deleteInt, putString, deleteString;
+};
+
+void PrefBackend::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+PrefBackend::PrefBackend(const std::string& path) : path_(path) {
+  CreateParentFolders();
+  try {
+    OpenForWriting();
+  } catch (const PrefBackendError& writeError) {
+    statements_.reset();
+    db_.reset();
+    try {
+      OpenReadOnly();
+    } catch (const PrefBackendError&) {
+      throw writeError;
+    }
+    writeProblem_ = writeError.what();
+  }
+}
+
+PrefBackend::~PrefBackend() = default;
+
+void PrefBackend::CreateParentFolders() const {
+  const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+  if (folder.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    throw PrefBackendError(path_ + ": cannot create the folder " + folder.string() + ": " +
+                           error.message());
+}
+
+void PrefBackend::OpenForWriting() {
+  Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (sqlite3_db_readonly(db_.get(), "main") == 1)
+    throw PrefBackendError(path_ + ": cannot write: the file is read-only");
+  Execute("PRAGMA journal_mode=WAL", "cannot switch to write-ahead logging");
+  Execute("PRAGMA synchronous=FULL", "cannot turn on full syncs");
+  Execute(kSchema, "cannot create the tables");
+  statements_ = std::make_unique<Statements>(db_.get(), path_);
+  writable_ = true;
+}
+
+void PrefBackend::OpenReadOnly() {
+  Open(SQLITE_OPEN_READONLY);
+  Execute("SELECT 1 FROM ints, strings LIMIT 0", "cannot read the tables");
+}
+
+void PrefBackend::Open(int flags) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
+  db_.reset(db);
+  if (rc != SQLITE_OK) Fail(db, path_, "cannot open");
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+}
+
+void PrefBackend::Execute(const char* sql, const char* what) {
+  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    Fail(db_.get(), path_, what);
+}
+
+void PrefBackend::LoadInto(std::map<std::string, int>& ints,
+                           std::map<std::string, std::string>& strings) {
+  Statement readInts(db_.get(), path_, "SELECT key, value FROM ints");
+  while (readInts.Next("cannot read the ints")) ints[readInts.Text(0)] = readInts.Int(1);
+  Statement readStrings(db_.get(), path_, "SELECT key, value FROM strings");
+  while (readStrings.Next("cannot read the strings"))
+    strings[readStrings.Text(0)] = readStrings.Text(1);
+}
+
+void PrefBackend::Write(const PrefChanges& changes) {
+  if (!writable_) throw PrefBackendError(writeProblem_);
+  try {
+    WriteInTransaction(changes);
+  } catch (const PrefBackendError&) {
+    RollBackIfOpen();
+    throw;
+  }
+}
+
+void PrefBackend::WriteInTransaction(const PrefChanges& changes) {
+  Statements& s = *statements_;
+  s.begin.Run("cannot start a transaction");
+  if (changes.clearAll) {
+    s.clearInts.Run("cannot erase the ints");
+    s.clearStrings.Run("cannot erase the strings");
+  }
+  for (const auto& [key, value] : changes.ints) {
+    if (value)
+      s.putInt.Bind(1, key).Bind(2, *value).Run("cannot write an int");
+    else
+      s.deleteInt.Bind(1, key).Run("cannot delete an int");
+  }
+  for (const auto& [key, value] : changes.strings) {
+    if (value)
+      s.putString.Bind(1, key).Bind(2, *value).Run("cannot write a string");
+    else
+      s.deleteString.Bind(1, key).Run("cannot delete a string");
+  }
+  s.commit.Run("cannot commit");
+}
+
+void PrefBackend::RollBackIfOpen() {
+  if (sqlite3_get_autocommit(db_.get()) == 0)
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+// Desktop platform services (POSIX).
+#include "platform/desktop/DesktopServices.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace desktop {
+namespace {
+
+constexpr std::string_view kStoreAppLink = "market://details?id=";
+constexpr std::string_view kStoreWebPage = "https://play.google.com/store/apps/details?id=";
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool IsPackageId(std::string_view id) {
+  if (id.empty()) return false;
+  for (char c : id)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'))
+      return false;
+  return true;
+}
+
+bool HasSpaceOrControl(std::string_view text) {
+  for (unsigned char c : text)
+    if (c <= 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+bool IsWebAddress(std::string_view url) {
+  std::string_view rest;
+  if (StartsWithIgnoringCase(url, "https://"))
+    rest = url.substr(8);
+  else if (StartsWithIgnoringCase(url, "http://"))
+    rest = url.substr(7);
+  else
+    return false;
+  return !rest.empty() && rest.front() != '/' && !HasSpaceOrControl(url);
+}
+
+// The address as it can be shown in one log line.
+std::string Printable(std::string_view text) {
+  constexpr std::size_t kMaxShown = 200;
+  std::string shown;
+  for (unsigned char c : text.substr(0, kMaxShown)) {
+    if (c < 0x20 || c == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      shown += escaped;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  if (text.size() > kMaxShown) shown += "...";
+  return shown;
+}
+
+// The opener gets no standard input and writes its output to standard error, so
+// it can neither eat nor spoil the script driver's lines; signals are as new.
+int SpawnOpener(const std::string& address, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::string program = "xdg-open";
+  std::string argument = address;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  const int result = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+// Waits for the opener on a thread of its own (it may run as long as the browser
+// it started) and reports a failure on the main thread.
+void ReapOpener(pid_t pid, std::string address) {
+  std::thread([pid, address = std::move(address)] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    engine::Engine::Get().PostToMainThread([address] {
+      engine::Log("DesktopServices: xdg-open failed to open " + Printable(address));
+    });
+  }).detach();
+}
+
+}  // namespace
+
+std::optional<std::string> BrowserAddressFor(std::string_view url) {
+  if (url.starts_with(kStoreAppLink)) {
+    std::string_view id = url.substr(kStoreAppLink.size());
+    if (!IsPackageId(id)) return std::nullopt;
+    return std::string(kStoreWebPage) + std::string(id);
+  }
+  if (!IsWebAddress(url)) return std::nullopt;
+  return std::string(url);
+}
+
+std::string LanguageOfLocale(std::string_view locale) {
+  std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+  if (language == "C" || language == "POSIX") return "en";
+  if (language.size() != 2) return "";
+  std::string code;
+  for (char c : language) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c < 'a' || c > 'z') return "";
+    code += c;
+  }
+  return code;
+}
+
+bool DesktopServices::OpenURL(const std::string& url) {
+  std::optional<std::string> address = BrowserAddressFor(url);
+  if (!address) {
+    engine::Log("DesktopServices: address refused: " + Printable(url));
+    return false;
+  }
+  pid_t pid = 0;
+  const int result = SpawnOpener(*address, pid);
+  if (result != 0) {
+    engine::Log("DesktopServices: cannot start xdg-open: " + std::string(std::strerror(result)));
+    return false;
+  }
+  ReapOpener(pid, *address);
+  return true;
+}
+
+void DesktopServices::Share(const std::string& subject, const std::string& text) {
+  if (share_)
+    share_(subject, text);
+  else
+    engine::Log("DesktopServices: nothing to share with; text not shared");
+}
+
+void DesktopServices::HapticLight() {
+  if (haptic_) haptic_();
+}
+
+std::string DesktopServices::SystemLanguage() {
+  if (!languageOverride_.empty()) return languageOverride_;
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return LanguageOfLocale(value);
+  }
+  return "";
+}
+
+void DesktopServices::Quit() { engine::Engine::Get().RequestQuit(); }
+
+bool DesktopServices::SetSystemLanguage(const std::string& code) {
+  std::string language = LanguageOfLocale(code);
+  if (language.empty()) return false;
+  languageOverride_ = std::move(language);
+  return true;
+}
+
+}  // namespace desktop

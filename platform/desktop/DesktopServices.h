@@ -1,0 +1,49 @@
+// Platform services of the desktop build: addresses opened with the desktop's
+// opener (xdg-open, started without a shell), sharing and haptics through hooks
+// the window backend sets, the system language from the locale, and quitting.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Services.h"
+
+namespace desktop {
+
+// The address to hand to the opener for `url`, or nullopt when it is refused.
+// Only http:// and https:// addresses pass, without spaces or control characters;
+// the store application's link "market://details?id=PKG" becomes the store's web
+// page for PKG.
+std::optional<std::string> BrowserAddressFor(std::string_view url);
+
+// The two-letter language of a locale name ("fr_FR.UTF-8" gives "fr", "C" and
+// "POSIX" give "en"); "" when it names no language.
+std::string LanguageOfLocale(std::string_view locale);
+
+class DesktopServices : public engine::Services {
+ public:
+  using ShareHook = std::function<void(const std::string& subject, const std::string& text)>;
+  using HapticHook = std::function<void()>;
+
+  bool OpenURL(const std::string& url) override;
+  void Share(const std::string& subject, const std::string& text) override;
+  void HapticLight() override;
+  // The override when set, else LC_ALL, LC_MESSAGES or LANG (the first that is set).
+  std::string SystemLanguage() override;
+  void Quit() override;
+
+  // The window backend: the clipboard with an in-game confirmation.
+  void SetShareHook(ShareHook hook) { share_ = std::move(hook); }
+  // The window backend: a short rumble on a connected controller.
+  void SetHapticHook(HapticHook hook) { haptic_ = std::move(hook); }
+  // --system-language: returns false (and changes nothing) when `code` names no language.
+  bool SetSystemLanguage(const std::string& code);
+
+ private:
+  ShareHook share_;
+  HapticHook haptic_;
+  std::string languageOverride_;
+};
+
+}  // namespace desktop

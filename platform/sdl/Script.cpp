@@ -1,0 +1,212 @@
+// Script itemisation, run ordering and break opportunities (see Script.h).
+#include "platform/sdl/Script.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace platform_sdl {
+namespace {
+
+bool InRange(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
+
+// Closing marks that never start a line and opening marks that never end one.
+constexpr std::u32string_view kNoLineStart = U"。、，．・：；？！）」』】〕〉》ー々ぁぃぅぇぉっゃゅょァィゥェォッャュョ!),.:;?]}";
+constexpr std::u32string_view kNoLineEnd = U"（「『【〔〈《([{";
+
+bool IsCjk(Script s) { return s == Script::Han || s == Script::Kana; }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::optional<Script> StrongAt(const std::vector<Script>& scripts, std::size_t i) {
+  Script s = scripts[i];
+  if (s == Script::Neutral || s == Script::Inherited) return std::nullopt;
+  return s;
+}
+
+}  // namespace
+
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto b = static_cast<unsigned char>(text[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
+      out += U'\uFFFD';
+      ++i;
+      continue;
+    }
+    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    bool valid = true;
+    for (int k = 1; k <= extra; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      out += U'\uFFFD';
+      ++i;
+      continue;
+    }
+    out += c;
+    i += extra + 1;
+  }
+  return out;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) AppendUtf8(out, c);
+  return out;
+}
+
+Script ScriptOf(char32_t c) {
+  if (InRange(c, 0x0300, 0x036F) || InRange(c, 0x200C, 0x200D) || InRange(c, 0xFE00, 0xFE0F)) return Script::Inherited;
+  if (InRange(c, '0', '9') || InRange(c, 'A', 'Z') || InRange(c, 'a', 'z')) return Script::Latin;
+  if (c < 0xC0) return (c == 0xAA || c == 0xB5 || c == 0xBA) ? Script::Latin : Script::Neutral;
+  if (c == 0xD7 || c == 0xF7) return Script::Neutral;
+  if (c < 0x0370 || InRange(c, 0x1E00, 0x1EFF)) return Script::Latin;
+  if (InRange(c, 0x0370, 0x03FF) || InRange(c, 0x1F00, 0x1FFF)) return Script::Greek;
+  if (InRange(c, 0x0400, 0x052F)) return Script::Cyrillic;
+  if (InRange(c, 0x0600, 0x06FF) || InRange(c, 0x0750, 0x077F) || InRange(c, 0x08A0, 0x08FF) ||
+      InRange(c, 0xFB50, 0xFDFF) || InRange(c, 0xFE70, 0xFEFF))
+    return c == 0x060C || c == 0x061F ? Script::Neutral : Script::Arabic;
+  if (InRange(c, 0x0900, 0x097F) || InRange(c, 0xA8E0, 0xA8FF)) return Script::Devanagari;
+  if (InRange(c, 0x3040, 0x30FF) || InRange(c, 0x31F0, 0x31FF) || InRange(c, 0xFF66, 0xFF9F)) return Script::Kana;
+  if (InRange(c, 0x3000, 0x303F) || InRange(c, 0x3400, 0x4DBF) || InRange(c, 0x4E00, 0x9FFF) ||
+      InRange(c, 0xF900, 0xFAFF) || InRange(c, 0xFF00, 0xFF65) || InRange(c, 0x20000, 0x3FFFF))
+    return Script::Han;
+  return Script::Neutral;
+}
+
+bool IsRightToLeft(Script s) { return s == Script::Arabic; }
+
+const char* ScriptTag(Script s) {
+  switch (s) {
+    case Script::Greek: return "Grek";
+    case Script::Cyrillic: return "Cyrl";
+    case Script::Devanagari: return "Deva";
+    case Script::Arabic: return "Arab";
+    case Script::Han: return "Hani";
+    case Script::Kana: return "Kana";
+    default: return "Latn";
+  }
+}
+
+FontFace FaceFor(Script s, bool japanese) {
+  switch (s) {
+    case Script::Devanagari: return FontFace::Devanagari;
+    case Script::Arabic: return FontFace::Arabic;
+    case Script::Kana: return FontFace::Japanese;
+    case Script::Han: return japanese ? FontFace::Japanese : FontFace::Chinese;
+    default: return FontFace::Latin;
+  }
+}
+
+bool HasKana(std::u32string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char32_t c) { return ScriptOf(c) == Script::Kana; });
+}
+
+bool ParagraphIsRightToLeft(std::u32string_view paragraph) {
+  for (char32_t c : paragraph) {
+    Script s = ScriptOf(c);
+    if (s != Script::Neutral && s != Script::Inherited) return IsRightToLeft(s);
+  }
+  return false;
+}
+
+std::vector<Script> ResolveScripts(std::u32string_view paragraph) {
+  std::vector<Script> scripts(paragraph.size());
+  for (std::size_t i = 0; i < paragraph.size(); ++i) {
+    scripts[i] = ScriptOf(paragraph[i]);
+    if (scripts[i] == Script::Inherited) scripts[i] = i > 0 ? scripts[i - 1] : Script::Neutral;
+  }
+  bool rtl = ParagraphIsRightToLeft(paragraph);
+  std::size_t i = 0;
+  while (i < scripts.size()) {
+    if (StrongAt(scripts, i)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < scripts.size() && !StrongAt(scripts, end)) ++end;
+    std::optional<Script> before = i > 0 ? StrongAt(scripts, i - 1) : std::nullopt;
+    std::optional<Script> after = end < scripts.size() ? StrongAt(scripts, end) : std::nullopt;
+    Script fill = Script::Latin;
+    if (before && after)
+      fill = (IsRightToLeft(*before) == IsRightToLeft(*after) || IsRightToLeft(*before) == rtl) ? *before : *after;
+    else if (before || after)
+      fill = before ? *before : *after;
+    std::fill(scripts.begin() + i, scripts.begin() + end, fill);
+    i = end;
+  }
+  return scripts;
+}
+
+std::vector<TextRun> SplitRuns(const std::vector<Script>& scripts, const std::vector<FontFace>& faces) {
+  std::vector<TextRun> runs;
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    if (!runs.empty() && runs.back().script == scripts[i] && runs.back().face == faces[i]) {
+      runs.back().end = i + 1;
+      continue;
+    }
+    runs.push_back({i, i + 1, scripts[i], faces[i]});
+  }
+  return runs;
+}
+
+std::vector<std::size_t> VisualOrder(const std::vector<TextRun>& runs, bool paragraphRtl) {
+  // Embedding levels as the bidirectional algorithm gives them for whole runs,
+  // then every maximal stretch at or above each odd level is reversed.
+  std::vector<int> levels;
+  for (const TextRun& r : runs) levels.push_back(IsRightToLeft(r.script) ? 1 : (paragraphRtl ? 2 : 0));
+  std::vector<std::size_t> order(runs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  int top = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
+  for (int level = top; level >= 1; --level) {
+    std::size_t i = 0;
+    while (i < order.size()) {
+      if (levels[order[i]] < level) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i;
+      while (end < order.size() && levels[order[end]] >= level) ++end;
+      std::reverse(order.begin() + i, order.begin() + end);
+      i = end;
+    }
+  }
+  return order;
+}
+
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0 ? c != 0xA0 : false; }
+
+bool IsBreakBefore(std::u32string_view p, std::size_t i) {
+  if (i == 0 || i >= p.size()) return false;
+  char32_t prev = p[i - 1], cur = p[i];
+  if (IsSpace(cur)) return false;
+  if (IsSpace(prev)) return true;
+  bool cjk = IsCjk(ScriptOf(prev)) || IsCjk(ScriptOf(cur));
+  if (!cjk) return false;
+  return kNoLineStart.find(cur) == std::u32string_view::npos && kNoLineEnd.find(prev) == std::u32string_view::npos;
+}
+
+}  // namespace platform_sdl

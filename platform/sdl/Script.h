@@ -1,0 +1,55 @@
+// Splitting text into runs of one writing system, the font face each run is drawn
+// with, and the visual order of runs on a line (right-to-left runs for Arabic).
+//
+// Han characters are shared by Japanese and Chinese; a text with any kana in it is
+// Japanese and takes the Japanese face, any other Han text takes the Simplified
+// Chinese face (the glyph forms of single words such as 猫 differ only slightly).
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform_sdl {
+
+enum class Script { Latin, Greek, Cyrillic, Devanagari, Arabic, Han, Kana, Neutral, Inherited };
+enum class FontFace { Latin, Devanagari, Arabic, Japanese, Chinese };
+inline constexpr int kFontFaceCount = 5;
+
+std::u32string DecodeUtf8(std::string_view text);
+std::string EncodeUtf8(std::u32string_view text);
+
+// The writing system of one code point; Neutral for spaces, punctuation and
+// symbols, Inherited for combining marks and joiners.
+Script ScriptOf(char32_t c);
+bool IsRightToLeft(Script s);
+// ISO 15924 tag for the shaper ("Latn", "Arab", ...).
+const char* ScriptTag(Script s);
+FontFace FaceFor(Script s, bool japanese);
+bool HasKana(std::u32string_view text);
+
+// Every code point's script with neutrals and marks resolved to a real script:
+// marks take the script before them; a stretch of neutrals takes the script on
+// either side when both sides run the same way, else the side that runs the
+// paragraph's way (the way of its first strong character).
+std::vector<Script> ResolveScripts(std::u32string_view paragraph);
+bool ParagraphIsRightToLeft(std::u32string_view paragraph);
+
+struct TextRun {
+  std::size_t begin = 0, end = 0;  // code point range
+  Script script = Script::Latin;
+  FontFace face = FontFace::Latin;
+  bool operator==(const TextRun&) const = default;
+};
+
+// Maximal runs of equal script and face.
+std::vector<TextRun> SplitRuns(const std::vector<Script>& scripts, const std::vector<FontFace>& faces);
+// Indices of `runs` (in logical order on one line) from left to right.
+std::vector<std::size_t> VisualOrder(const std::vector<TextRun>& runs, bool paragraphRtl);
+
+// Where a line may start: after spaces, and around Han and kana characters
+// (not before closing punctuation nor after opening brackets).
+bool IsBreakBefore(std::u32string_view paragraph, std::size_t index);
+bool IsSpace(char32_t c);
+
+}  // namespace platform_sdl
