@@ -5,6 +5,11 @@
 #include <iostream>
 
 #include "app/GalleryManager.h"
+#include "core/CloudRegistry.h"
+#include "core/CoreRegistry.h"
+#include "games/GamesRegistry.h"
+#include "learn/LearnRegistry.h"
+#include "shell/ShellRegistry.h"
 #include "app/ScriptDriver.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -13,6 +18,11 @@
 #include "engine/Resources.h"
 
 void RegisterAllBehaviours() {
+  RegisterCoreBehaviours();
+  RegisterCloudBehaviours();
+  RegisterShellControllers();
+  RegisterLearnControllers();
+  RegisterGamesControllers();
   RegisterGallery();
 }
 

@@ -41,6 +41,7 @@ fetch_deb() {
 
 fetch_openmoji() {
     if [ ! -f "$CACHE/openmoji-$OPENMOJI_VERSION.tgz" ]; then
+        command -v npm >/dev/null || fail "npm is needed once to fetch openmoji $OPENMOJI_VERSION into $CACHE"
         (cd "$CACHE" && npm pack --silent "openmoji@$OPENMOJI_VERSION" >/dev/null) ||
             fail "could not fetch openmoji $OPENMOJI_VERSION from the npm registry"
     fi

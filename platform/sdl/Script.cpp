@@ -48,7 +48,7 @@ std::u32string DecodeUtf8(std::string_view text) {
   while (i < text.size()) {
     auto b = static_cast<unsigned char>(text[i]);
     int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
+    if (extra < 0 || i + extra >= text.size()) {
       out += U'\uFFFD';
       ++i;
       continue;
@@ -60,7 +60,7 @@ std::u32string DecodeUtf8(std::string_view text) {
       if ((next & 0xC0) != 0x80) valid = false;
       c = (c << 6) | (next & 0x3F);
     }
-    if (!valid) {
+    if (!valid || c > 0x10FFFF) {
       out += U'\uFFFD';
       ++i;
       continue;
@@ -197,7 +197,7 @@ std::vector<std::size_t> VisualOrder(const std::vector<TextRun>& runs, bool para
   return order;
 }
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0 ? c != 0xA0 : false; }
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
 bool IsBreakBefore(std::u32string_view p, std::size_t i) {
   if (i == 0 || i >= p.size()) return false;

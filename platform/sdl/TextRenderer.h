@@ -1,0 +1,97 @@
+// Shaped text with SDL2_ttf and HarfBuzz: each line is split into runs of one
+// script, each run is shaped with its Noto face, script and direction, runs are
+// placed in visual order on a shared baseline, and lines wrap at a width (between
+// words; between characters in Chinese and Japanese).
+//
+// The font files come from fonts.json in the resource folder's "fonts" directory,
+// written by assets/fonts/resolve.sh; without it the Debian package paths are used.
+#pragma once
+#include <array>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include <SDL_ttf.h>
+
+#include "engine/Object.h"
+#include "platform/sdl/Script.h"
+#include "platform/sdl/SdlHandles.h"
+
+namespace platform_sdl {
+
+struct FontFile {
+  std::string file;
+  int index = 0;  // face index inside a collection (.ttc)
+};
+
+// Regular and bold file of every face.
+struct FontSet {
+  std::array<std::array<FontFile, 2>, kFontFaceCount> files;
+  const FontFile& Get(FontFace face, bool bold) const { return files[static_cast<int>(face)][bold ? 1 : 0]; }
+
+  static FontSet Defaults();
+  // The faces listed in `json`; faces it lacks (or a missing or broken file) keep the defaults.
+  static FontSet Load(const std::filesystem::path& json);
+  // Load() of <resource root>/fonts/fonts.json.
+  static FontSet FromResources();
+};
+
+struct TextStyle {
+  int pixelSize = 16;
+  bool bold = false;
+  int wrapWidth = 0;  // pixels; 0 keeps every line whole
+  engine::HAlign halign = engine::HAlign::Center;
+  bool operator==(const TextStyle&) const = default;
+};
+
+class TextRenderer {
+ public:
+  explicit TextRenderer(FontSet fonts = FontSet::FromResources());
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // The text as white glyphs on transparency, lines aligned within the block;
+  // null for empty text or when no font opens.
+  SurfacePtr Render(std::string_view utf8, const TextStyle& style);
+
+  // A face at a pixel size (kept open; null when its file does not open).
+  TTF_Font* Font(FontFace face, bool bold, int pixelSize);
+  // Runs of one paragraph, each character in a face that has its glyph.
+  std::vector<TextRun> Itemize(std::u32string_view paragraph, bool japanese, bool bold, int pixelSize);
+
+ private:
+  struct Piece {
+    TextRun run;
+    SurfacePtr glyphs;
+    TTF_Font* font = nullptr;
+  };
+  struct Line {
+    std::vector<Piece> pieces;  // left to right
+    int width = 0, ascent = 0, descent = 0;
+  };
+  using FontKey = std::tuple<int, bool, int>;
+
+  TTF_Font* Shaping(const TextRun& run, bool bold, int pixelSize);
+  int MeasureRange(std::u32string_view paragraph, const std::vector<TextRun>& runs, std::size_t begin,
+                   std::size_t end, const TextStyle& style);
+  std::vector<std::pair<std::size_t, std::size_t>> BreakLines(std::u32string_view paragraph,
+                                                              const std::vector<TextRun>& runs,
+                                                              const TextStyle& style);
+  Line LayOutLine(std::u32string_view paragraph, const std::vector<TextRun>& runs, std::size_t begin,
+                  std::size_t end, bool rtl, const TextStyle& style);
+  void AddParagraph(std::u32string_view paragraph, bool japanese, const TextStyle& style, std::vector<Line>& lines);
+  SurfacePtr Compose(std::vector<Line>& lines, const TextStyle& style);
+
+  FontSet fonts_;
+  std::map<FontKey, TTF_Font*> open_;
+  std::list<FontKey> recent_;  // most recent first
+  std::set<std::string> reported_;
+};
+
+}  // namespace platform_sdl
