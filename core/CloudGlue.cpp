@@ -18,17 +18,11 @@ namespace {
 constexpr const char* kFreeCoinsTopic = "freecoins";
 constexpr const char* kFreeCoinsKey = "freecoins";
 
-bool IsAllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // The coins a grant message offers: a positive decimal count written with digits
 // only, small enough that the balance cannot overflow. Anything else is no grant.
+// from_chars reads no spaces, no "+" and no base prefix, whatever the locale; the
+// whole text must be read, and a minus sign fails the positivity test.
 std::optional<int> ParseFreeCoins(std::string_view text, int balance) {
-  if (!IsAllDigits(text)) return std::nullopt;
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;

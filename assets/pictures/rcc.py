@@ -67,12 +67,6 @@ class ResourceFile:
                 else:
                     yield path, child
 
-    def read(self, wanted_path):
-        for path, node in self.walk():
-            if path == wanted_path:
-                return self._payload(node)
-        raise KeyError(wanted_path)
-
     def read_many(self, wanted_paths):
         """Returns {path: bytes} for each wanted path; raises KeyError on a missing one."""
         wanted = set(wanted_paths)

@@ -2,6 +2,7 @@
 // against the recording cloud fakes and an in-memory store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "core/GlobalsManager.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/PrefStore.h"
 
 namespace {
@@ -47,6 +49,7 @@ class CloudTest : public ::testing::Test {
     WriteScene("start", "null");
     WriteScene("other", "null");
     previousSceneDir_ = engine::Engine::Get().SceneDirectory();
+    previousSink_ = engine::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
     engine::Engine::Get().Reset();
     engine::Engine::Get().SetSceneDirectory(scenes_);
     engine::SetPrefs(std::make_unique<engine::PrefStore>());
@@ -64,6 +67,7 @@ class CloudTest : public ::testing::Test {
                            std::make_unique<engine::DirectPushMessaging>());
     GlobalsManager::useCloudServices = false;
     GlobalsManager::totalCoins = 0;
+    engine::SetLogSink(previousSink_);
     fs::remove_all(scenes_);
   }
 
@@ -83,6 +87,8 @@ class CloudTest : public ::testing::Test {
 
   fs::path scenes_;
   fs::path previousSceneDir_;
+  engine::LogSink previousSink_;
+  std::vector<std::string> log_;
   engine::RecordingAnalytics* analytics_ = nullptr;
   engine::DirectPushMessaging* push_ = nullptr;
 };
@@ -117,6 +123,8 @@ TEST_F(CloudTest, BootCheckSetsTheSwitchAndAlwaysLoadsStart) {
     EXPECT_EQ(static_cast<bool>(push_->onMessage), c.cloudOn) << "push handlers registered only when available";
     EXPECT_EQ(engine::Engine::Get().ActiveSceneName(), "start");
     EXPECT_TRUE(analytics_->calls.empty()) << "the boot scene logs no screen event";
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "GlobalsManager: push messaging started"), c.cloudOn ? 1 : 0);
+    log_.clear();
   }
 }
 

@@ -1,0 +1,80 @@
+// Walking the object tree into a draw list (see DrawList.h).
+#include "platform/sdl/DrawList.h"
+
+#include <cmath>
+
+namespace platform_sdl {
+namespace {
+
+engine::Color Multiply(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  float x0 = std::fmax(a.x, b.x), y0 = std::fmax(a.y, b.y);
+  float x1 = std::fmin(a.x + a.w, b.x + b.w), y1 = std::fmin(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::fmax(0.f, x1 - x0), std::fmax(0.f, y1 - y0)};
+}
+
+class ListBuilder {
+ public:
+  explicit ListBuilder(DrawList& list) : list_(list), viewport_(list.viewport) {}
+
+  void Visit(const engine::GameObject& object, const PixelRect& clip) {
+    if (!object.activeSelf()) return;
+    PixelRect rect = viewport_.ToPixels(object.WorldRect());
+    if (const auto* image = object.GetComponent<engine::Image>(); image && image->enabled)
+      AddImage(object, *image, rect, clip);
+    if (const auto* text = object.GetComponent<engine::Text>(); text && text->enabled && !text->text.empty())
+      AddLabel(object, *text, rect);
+    bool clips = object.GetComponent<engine::ScrollRect>() != nullptr;
+    PixelRect inner = clips ? Intersect(rect, clip) : clip;
+    if (clips) list_.items.push_back({.kind = DrawKind::PushClip, .rect = inner});
+    for (const auto& child : object.children()) Visit(*child, inner);
+    if (clips) list_.items.push_back({.kind = DrawKind::PopClip, .rect = clip});
+  }
+
+ private:
+  void AddImage(const engine::GameObject& object, const engine::Image& image, const PixelRect& rect,
+                const PixelRect& clip) {
+    engine::Color color = image.color;
+    if (const auto* button = object.GetComponent<engine::Button>()) color = Multiply(color, button->CurrentTint());
+    if (color.a <= 0 || rect.w <= 0 || rect.h <= 0 || !rect.Overlaps(clip)) return;
+    if (image.type == engine::ImageType::Filled && image.fillAmount <= 0) return;
+    float scale = std::fabs(object.WorldScale().x) * viewport_.scale;
+    list_.items.push_back({.kind = DrawKind::Image,
+                           .rect = rect,
+                           .color = color,
+                           .file = image.sprite.file,
+                           .type = image.type,
+                           .border = image.type == engine::ImageType::Sliced ? image.border * scale : 0,
+                           .fillAmount = image.type == engine::ImageType::Filled ? std::fmin(image.fillAmount, 1) : 1,
+                           .preserveAspect = image.preserveAspect});
+  }
+
+  void AddLabel(const engine::GameObject& object, const engine::Text& text, const PixelRect& rect) {
+    int pixelSize = static_cast<int>(std::lround(text.fontSize * std::fabs(object.WorldScale().y) * viewport_.scale));
+    if (text.color.a <= 0 || pixelSize <= 0) return;
+    list_.items.push_back({.kind = DrawKind::Label,
+                           .rect = rect,
+                           .color = text.color,
+                           .text = text.text,
+                           .pixelSize = pixelSize,
+                           .halign = text.halign,
+                           .valign = text.valign,
+                           .wrap = text.wrap,
+                           .bold = text.bold});
+  }
+
+  DrawList& list_;
+  const Viewport& viewport_;
+};
+
+}  // namespace
+
+DrawList BuildDrawList(const engine::Scene& scene, const Viewport& viewport) {
+  DrawList list;
+  list.viewport = viewport;
+  ListBuilder(list).Visit(scene.root(), viewport.CanvasArea());
+  return list;
+}
+
+}  // namespace platform_sdl

@@ -1,0 +1,258 @@
+// Text shaping, wrapping and composition with SDL2_ttf (see TextRenderer.h).
+#include "platform/sdl/TextRenderer.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace platform_sdl {
+namespace {
+
+constexpr std::size_t kMaxOpenFonts = 48;
+constexpr const char* kFaceNames[kFontFaceCount] = {"latin", "devanagari", "arabic", "japanese", "chinese"};
+// Faces tried, in order, for a character that the face of its script lacks.
+constexpr FontFace kFallbackOrder[] = {FontFace::Latin, FontFace::Chinese, FontFace::Devanagari, FontFace::Arabic};
+
+constexpr const char* kTrueType = "/usr/share/fonts/truetype/noto/";
+constexpr const char* kCjkRegular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr const char* kCjkBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+// Face indices of the Noto Sans CJK collection.
+constexpr int kCjkJapanese = 0;
+constexpr int kCjkSimplifiedChinese = 2;
+
+std::vector<std::u32string_view> Paragraphs(std::u32string_view text) {
+  std::vector<std::u32string_view> out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find(U'\n', start);
+    if (end == std::u32string_view::npos) {
+      out.push_back(text.substr(start));
+      return out;
+    }
+    std::size_t stop = end > start && text[end - 1] == U'\r' ? end - 1 : end;
+    out.push_back(text.substr(start, stop - start));
+    start = end + 1;
+  }
+}
+
+std::size_t TrimTrailingSpaces(std::u32string_view p, std::size_t begin, std::size_t end) {
+  while (end > begin && IsSpace(p[end - 1])) --end;
+  return end;
+}
+
+}  // namespace
+
+FontSet FontSet::Defaults() {
+  std::string tt = kTrueType;
+  FontSet set;
+  set.files[static_cast<int>(FontFace::Latin)] = {{{tt + "NotoSans-Regular.ttf", 0}, {tt + "NotoSans-Bold.ttf", 0}}};
+  set.files[static_cast<int>(FontFace::Devanagari)] = {
+      {{tt + "NotoSansDevanagari-Regular.ttf", 0}, {tt + "NotoSansDevanagari-Bold.ttf", 0}}};
+  set.files[static_cast<int>(FontFace::Arabic)] = {
+      {{tt + "NotoSansArabic-Regular.ttf", 0}, {tt + "NotoSansArabic-Bold.ttf", 0}}};
+  set.files[static_cast<int>(FontFace::Japanese)] = {{{kCjkRegular, kCjkJapanese}, {kCjkBold, kCjkJapanese}}};
+  set.files[static_cast<int>(FontFace::Chinese)] = {
+      {{kCjkRegular, kCjkSimplifiedChinese}, {kCjkBold, kCjkSimplifiedChinese}}};
+  return set;
+}
+
+FontSet FontSet::Load(const std::filesystem::path& json) {
+  FontSet set = Defaults();
+  std::ifstream in(json);
+  if (!in) return set;
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object()) {
+    engine::Log("fonts: " + json.string() + " is not valid JSON; using the system Noto fonts");
+    return set;
+  }
+  for (int face = 0; face < kFontFaceCount; ++face) {
+    auto entry = doc.find(kFaceNames[face]);
+    if (entry == doc.end() || !entry->is_object()) continue;
+    for (int bold = 0; bold < 2; ++bold) {
+      auto weight = entry->find(bold ? "bold" : "regular");
+      if (weight == entry->end() || !weight->is_object() || !weight->value("file", nlohmann::json()).is_string())
+        continue;
+      set.files[face][bold] = {(*weight)["file"].get<std::string>(), weight->value("index", 0)};
+    }
+  }
+  return set;
+}
+
+FontSet FontSet::FromResources() { return Load(engine::Resources::Root() / "fonts" / "fonts.json"); }
+
+TextRenderer::TextRenderer(FontSet fonts) : fonts_(std::move(fonts)) {
+  if (TTF_Init() != 0) engine::Log(std::string("text: the font library did not start: ") + TTF_GetError());
+}
+
+TextRenderer::~TextRenderer() {
+  for (auto& [key, font] : open_) TTF_CloseFont(font);
+  TTF_Quit();
+}
+
+TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
+  FontKey key{static_cast<int>(face), bold, pixelSize};
+  if (auto it = open_.find(key); it != open_.end()) {
+    recent_.remove(key);
+    recent_.push_front(key);
+    return it->second;
+  }
+  const FontFile& file = fonts_.Get(face, bold);
+  TTF_Font* font = TTF_OpenFontIndex(file.file.c_str(), pixelSize, file.index);
+  if (!font) {
+    if (reported_.insert(file.file).second)
+      engine::Log("text: cannot open font " + file.file + ": " + TTF_GetError());
+    return nullptr;
+  }
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  if (open_.size() >= kMaxOpenFonts) {
+    TTF_CloseFont(open_[recent_.back()]);
+    open_.erase(recent_.back());
+    recent_.pop_back();
+  }
+  open_[key] = font;
+  recent_.push_front(key);
+  return font;
+}
+
+std::vector<TextRun> TextRenderer::Itemize(std::u32string_view paragraph, bool japanese, bool bold, int pixelSize) {
+  std::vector<Script> scripts = ResolveScripts(paragraph);
+  std::vector<FontFace> faces(paragraph.size());
+  for (std::size_t i = 0; i < paragraph.size(); ++i) {
+    faces[i] = FaceFor(scripts[i], japanese);
+    TTF_Font* own = Font(faces[i], bold, pixelSize);
+    if (own && TTF_GlyphIsProvided32(own, paragraph[i])) continue;
+    for (FontFace fallback : kFallbackOrder) {
+      TTF_Font* font = Font(fallback, bold, pixelSize);
+      if (font && TTF_GlyphIsProvided32(font, paragraph[i])) {
+        faces[i] = fallback;
+        break;
+      }
+    }
+  }
+  return SplitRuns(scripts, faces);
+}
+
+TTF_Font* TextRenderer::Shaping(const TextRun& run, bool bold, int pixelSize) {
+  TTF_Font* font = Font(run.face, bold, pixelSize);
+  if (!font) return nullptr;
+  TTF_SetFontScriptName(font, ScriptTag(run.script));
+  TTF_SetFontDirection(font, IsRightToLeft(run.script) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+  return font;
+}
+
+int TextRenderer::MeasureRange(std::u32string_view p, const std::vector<TextRun>& runs, std::size_t begin,
+                               std::size_t end, const TextStyle& style) {
+  int total = 0;
+  for (const TextRun& run : runs) {
+    std::size_t b = std::max(begin, run.begin), e = std::min(end, run.end);
+    if (b >= e) continue;
+    TTF_Font* font = Shaping(run, style.bold, style.pixelSize);
+    int w = 0, h = 0;
+    if (font && TTF_SizeUTF8(font, EncodeUtf8(p.substr(b, e - b)).c_str(), &w, &h) == 0) total += w;
+  }
+  return total;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> TextRenderer::BreakLines(std::u32string_view p,
+                                                                          const std::vector<TextRun>& runs,
+                                                                          const TextStyle& style) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 1; i < p.size(); ++i)
+    if (IsBreakBefore(p, i)) starts.push_back(i);
+  starts.push_back(p.size());
+
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  std::size_t lineStart = 0;
+  int width = 0;
+  for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+    std::size_t a = starts[k], b = starts[k + 1];
+    int inked = MeasureRange(p, runs, a, TrimTrailingSpaces(p, a, b), style);
+    if (a > lineStart && width + inked > style.wrapWidth) {
+      lines.emplace_back(lineStart, a);
+      lineStart = a;
+      width = 0;
+    }
+    width += MeasureRange(p, runs, a, b, style);
+  }
+  lines.emplace_back(lineStart, p.size());
+  return lines;
+}
+
+TextRenderer::Line TextRenderer::LayOutLine(std::u32string_view p, const std::vector<TextRun>& runs,
+                                            std::size_t begin, std::size_t end, bool rtl, const TextStyle& style) {
+  Line line;
+  if (TTF_Font* base = Font(FontFace::Latin, style.bold, style.pixelSize)) {
+    line.ascent = TTF_FontAscent(base);
+    line.descent = -TTF_FontDescent(base);
+  }
+  end = TrimTrailingSpaces(p, begin, end);
+  std::vector<TextRun> parts;
+  for (const TextRun& run : runs) {
+    std::size_t b = std::max(begin, run.begin), e = std::min(end, run.end);
+    if (b < e) parts.push_back({b, e, run.script, run.face});
+  }
+  for (std::size_t index : VisualOrder(parts, rtl)) {
+    const TextRun& part = parts[index];
+    TTF_Font* font = Shaping(part, style.bold, style.pixelSize);
+    if (!font) continue;
+    std::string utf8 = EncodeUtf8(p.substr(part.begin, part.end - part.begin));
+    SurfacePtr glyphs(TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!glyphs) continue;
+    line.width += glyphs->w;
+    line.ascent = std::max(line.ascent, TTF_FontAscent(font));
+    line.descent = std::max(line.descent, -TTF_FontDescent(font));
+    line.pieces.push_back({part, std::move(glyphs), font});
+  }
+  return line;
+}
+
+void TextRenderer::AddParagraph(std::u32string_view p, bool japanese, const TextStyle& style,
+                                std::vector<Line>& lines) {
+  std::vector<TextRun> runs = Itemize(p, japanese, style.bold, style.pixelSize);
+  bool rtl = ParagraphIsRightToLeft(p);
+  if (style.wrapWidth <= 0) {
+    lines.push_back(LayOutLine(p, runs, 0, p.size(), rtl, style));
+    return;
+  }
+  for (auto [begin, end] : BreakLines(p, runs, style)) lines.push_back(LayOutLine(p, runs, begin, end, rtl, style));
+}
+
+SurfacePtr TextRenderer::Compose(std::vector<Line>& lines, const TextStyle& style) {
+  int width = 0, height = 0;
+  for (const Line& line : lines) {
+    width = std::max(width, line.width);
+    height += line.ascent + line.descent;
+  }
+  if (width <= 0 || height <= 0) return nullptr;
+  SurfacePtr block = MakeArgbSurface(width, height);
+  if (!block) return nullptr;
+  int y = 0;
+  for (Line& line : lines) {
+    int x = style.halign == engine::HAlign::Left     ? 0
+            : style.halign == engine::HAlign::Right ? width - line.width
+                                                    : (width - line.width) / 2;
+    for (Piece& piece : line.pieces) {
+      SDL_Rect at{x, y + line.ascent - TTF_FontAscent(piece.font), piece.glyphs->w, piece.glyphs->h};
+      SDL_SetSurfaceBlendMode(piece.glyphs.get(), SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(piece.glyphs.get(), nullptr, block.get(), &at);
+      x += piece.glyphs->w;
+    }
+    y += line.ascent + line.descent;
+  }
+  return block;
+}
+
+SurfacePtr TextRenderer::Render(std::string_view utf8, const TextStyle& style) {
+  if (utf8.empty() || style.pixelSize <= 0) return nullptr;
+  std::u32string text = DecodeUtf8(utf8);
+  bool japanese = HasKana(text);
+  std::vector<Line> lines;
+  for (std::u32string_view paragraph : Paragraphs(text)) AddParagraph(paragraph, japanese, style, lines);
+  return Compose(lines, style);
+}
+
+}  // namespace platform_sdl
