@@ -220,7 +220,7 @@ def remove_stale(folder, texts):
 
 
 def worker_count():
-    return int(os.environ.get("MOTMOT_JOBS", min(4, os.cpu_count() or 1)))
+    return int(os.environ.get("MOTMOT_JOBS", min(4, len(os.sched_getaffinity(0)))))
 
 
 def run_jobs(jobs):

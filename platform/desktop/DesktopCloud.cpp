@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -225,7 +226,11 @@ void InboxPushMessaging::ChangeSubscription(const std::string& topic, bool subsc
 
 void InboxPushMessaging::Watch(std::stop_token stop) {
   while (!stop.stop_requested()) {
-    ScanInbox();
+    try {
+      ScanInbox();
+    } catch (const std::exception& e) {
+      PostLog(std::string("InboxPushMessaging: inbox not read: ") + e.what());
+    }
     std::unique_lock lock(wakeMutex_);
     wake_.wait_for(lock, stop, pollInterval_, [] { return false; });
   }
@@ -234,8 +239,9 @@ void InboxPushMessaging::Watch(std::stop_token stop) {
 void InboxPushMessaging::ScanInbox() {
   std::error_code ec;
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(InboxDirectory(dataDir_), ec)) {
-    if (!IsHidden(entry.path()) && !entry.is_directory(ec)) files.push_back(entry.path());
+  for (std::filesystem::directory_iterator it(InboxDirectory(dataDir_), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entryError;
+    if (!IsHidden(it->path()) && !it->is_directory(entryError)) files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
   for (const auto& file : files) TakeMessageFile(file);

@@ -29,7 +29,7 @@ class ListBuilder {
     PixelRect inner = clips ? Intersect(rect, clip) : clip;
     if (clips) list_.items.push_back({.kind = DrawKind::PushClip, .rect = inner});
     for (const auto& child : object.children()) Visit(*child, inner);
-    if (clips) list_.items.push_back({.kind = DrawKind::PopClip, .rect = clip});
+    if (clips) list_.items.push_back({.kind = DrawKind::PopClip});
   }
 
  private:
@@ -40,12 +40,14 @@ class ListBuilder {
     if (color.a <= 0 || rect.w <= 0 || rect.h <= 0 || !rect.Overlaps(clip)) return;
     if (image.type == engine::ImageType::Filled && image.fillAmount <= 0) return;
     float scale = std::fabs(object.WorldScale().x) * viewport_.scale;
+    bool sliced = image.type == engine::ImageType::Sliced;
     list_.items.push_back({.kind = DrawKind::Image,
                            .rect = rect,
                            .color = color,
                            .file = image.sprite.file,
                            .type = image.type,
-                           .border = image.type == engine::ImageType::Sliced ? image.border * scale : 0,
+                           .border = sliced ? image.border : 0,
+                           .borderPixels = sliced ? image.border * scale : 0,
                            .fillAmount = image.type == engine::ImageType::Filled ? std::fmin(image.fillAmount, 1) : 1,
                            .preserveAspect = image.preserveAspect});
   }

@@ -20,7 +20,8 @@ struct DrawItem {
   // Images: picture file ("" = plain colour), slicing and fill.
   std::string file;
   engine::ImageType type = engine::ImageType::Simple;
-  float border = 0;  // pixels
+  float border = 0;        // sliced: corner size in source pixels
+  float borderPixels = 0;  // the same corner drawn in output pixels
   float fillAmount = 1;
   bool preserveAspect = false;
   // Labels.

@@ -54,6 +54,7 @@ class Renderer {
   void PushClip(const PixelRect& rect);
   void PopClip();
   void ApplyClip();
+  bool ClipIsOpen() const;
 
   SDL_Renderer* sdl_;
   TextRenderer text_;

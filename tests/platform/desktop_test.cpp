@@ -336,6 +336,11 @@ TEST_F(PushTest, SubscriptionsAreKeptForTheNextStart) {
   EXPECT_EQ(received[0].at("freecoins"), "3");
 }
 
+TEST_F(PushTest, DriverDeliveryNeedsNoTopic) {
+  push_->Deliver({{"freecoins", "5"}});
+  EXPECT_EQ(messages_, (std::vector<engine::MessageData>{{{"freecoins", "5"}}}));
+}
+
 TEST_F(PushTest, InvalidTopicIsRefused) {
   std::optional<bool> ok;
   push_->Subscribe("free coins", [&](bool result) { ok = result; });

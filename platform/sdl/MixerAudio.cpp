@@ -1,0 +1,85 @@
+// SDL_mixer audio device (see MixerAudio.h).
+#include "platform/sdl/MixerAudio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace platform_sdl {
+namespace {
+
+constexpr int kChannel = 0;
+
+int MixerVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+MixerAudio::MixerAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    engine::Log(std::string("sound: no sound device, playing silently (") + SDL_GetError() + ")");
+    return;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    engine::Log(std::string("sound: no sound device, playing silently (") + Mix_GetError() + ")");
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(1);
+  open_ = true;
+}
+
+MixerAudio::~MixerAudio() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudio::Clip(const std::string& file) {
+  if (auto it = chunks_.find(file); it != chunks_.end()) {
+    recent_.remove(file);
+    recent_.push_front(file);
+    return it->second;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+  if (!chunk) {
+    engine::Log("sound: cannot load " + file + ": " + Mix_GetError());
+    return nullptr;
+  }
+  if (chunks_.size() >= kCachedClips) {
+    // The oldest clip is never the one playing: playing makes a clip the newest.
+    Mix_FreeChunk(chunks_[recent_.back()]);
+    chunks_.erase(recent_.back());
+    recent_.pop_back();
+  }
+  chunks_[file] = chunk;
+  recent_.push_front(file);
+  return chunk;
+}
+
+void MixerAudio::Play(const engine::AudioClip& clip, float volume) {
+  if (!open_ || clip.empty()) return;
+  Mix_Chunk* chunk = Clip(clip.file);
+  if (!chunk) return;
+  Mix_Volume(kChannel, MixerVolume(volume));
+  Mix_PlayChannel(kChannel, chunk, 0);
+}
+
+void MixerAudio::Stop() {
+  if (open_) Mix_HaltChannel(kChannel);
+}
+
+void MixerAudio::SetVolume(float volume) {
+  if (open_) Mix_Volume(kChannel, MixerVolume(volume));
+}
+
+bool MixerAudio::IsPlaying() const { return open_ && Mix_Playing(kChannel) != 0; }
+
+}  // namespace platform_sdl

@@ -1,0 +1,39 @@
+// Sound through SDL_mixer: the scene's one source plays on one mixer channel.
+// Clips (OGG or WAV) are decoded once and a few are kept. Without a sound device
+// the device stays silent: one line in the log, never an error for the player.
+#pragma once
+#include <list>
+#include <map>
+#include <string>
+
+#include <SDL_mixer.h>
+
+#include "engine/Audio.h"
+
+namespace platform_sdl {
+
+class MixerAudio : public engine::AudioDevice {
+ public:
+  MixerAudio();
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  void Play(const engine::AudioClip& clip, float volume) override;
+  void Stop() override;
+  void SetVolume(float volume) override;
+  bool IsPlaying() const override;
+  // Whether a sound device opened.
+  bool IsOpen() const { return open_; }
+
+  static constexpr std::size_t kCachedClips = 24;
+
+ private:
+  Mix_Chunk* Clip(const std::string& file);
+
+  bool open_ = false;
+  std::map<std::string, Mix_Chunk*> chunks_;
+  std::list<std::string> recent_;  // most recent first
+};
+
+}  // namespace platform_sdl

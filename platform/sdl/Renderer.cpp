@@ -1,0 +1,225 @@
+// Scene drawing with an SDL renderer (see Renderer.h).
+#include "platform/sdl/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <tuple>
+
+#include <SDL_image.h>
+
+#include "engine/Log.h"
+
+namespace platform_sdl {
+namespace {
+
+constexpr std::size_t kMaxCachedLabels = 512;
+
+Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.f, 1.f) * 255)); }
+
+SDL_Color ToSdl(engine::Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+SDL_FRect ToFRect(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+SDL_Rect Snap(const PixelRect& r) {
+  int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+PixelRect FitAspect(const PixelRect& r, int textureWidth, int textureHeight) {
+  if (textureWidth <= 0 || textureHeight <= 0) return r;
+  float scale = std::min(r.w / textureWidth, r.h / textureHeight);
+  float w = textureWidth * scale, h = textureHeight * scale;
+  return {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
+}
+
+void Tint(SDL_Texture* texture, SDL_Color color) {
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+}
+
+// Point on the border of a rectangle (half sizes hw, hh) in the direction `angle`,
+// clockwise from straight up; y up.
+SDL_FPoint EdgePoint(float angle, float hw, float hh) {
+  float dx = std::sin(angle), dy = std::cos(angle);
+  float tx = std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : INFINITY;
+  float ty = std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : INFINITY;
+  float t = std::min(tx, ty);
+  return {dx * t, dy * t};
+}
+
+}  // namespace
+
+bool Renderer::LabelKey::operator<(const LabelKey& o) const {
+  return std::tie(text, style.pixelSize, style.bold, style.wrapWidth, style.halign) <
+         std::tie(o.text, o.style.pixelSize, o.style.bold, o.style.wrapWidth, o.style.halign);
+}
+
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) { SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND); }
+
+void Renderer::Draw(const DrawList& list) {
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, kLetterboxColor.r, kLetterboxColor.g, kLetterboxColor.b, 255);
+  SDL_RenderClear(sdl_);
+  SDL_Rect canvas = Snap(list.viewport.CanvasArea());
+  SDL_SetRenderDrawColor(sdl_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, 255);
+  SDL_RenderFillRect(sdl_, &canvas);
+  clips_.assign(1, list.viewport.CanvasArea());
+  ApplyClip();
+  for (const DrawItem& item : list.items) {
+    switch (item.kind) {
+      case DrawKind::PushClip: PushClip(item.rect); break;
+      case DrawKind::PopClip: PopClip(); break;
+      case DrawKind::Image:
+        if (ClipIsOpen()) DrawImage(item);
+        break;
+      case DrawKind::Label:
+        if (ClipIsOpen()) DrawLabel(item);
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+SDL_Texture* Renderer::Picture(const std::string& file) {
+  if (auto it = pictures_.find(file); it != pictures_.end()) return it->second.get();
+  if (missing_.count(file)) return nullptr;
+  TexturePtr texture(IMG_LoadTexture(sdl_, file.c_str()));
+  if (!texture) {
+    missing_.insert(file);
+    engine::Log("render: cannot load picture " + file + ": " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  return (pictures_[file] = std::move(texture)).get();
+}
+
+void Renderer::DrawImage(const DrawItem& item) {
+  SDL_Texture* texture = item.file.empty() ? nullptr : Picture(item.file);
+  PixelRect rect = item.rect;
+  int tw = 0, th = 0;
+  if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  if (texture && item.type == engine::ImageType::Sliced && item.border > 0) return DrawSliced(item, texture);
+  if (texture && item.preserveAspect) rect = FitAspect(rect, tw, th);
+  if (item.type == engine::ImageType::Filled && item.fillAmount < 1) return DrawFill(item, texture, rect);
+  SDL_Color color = ToSdl(item.color);
+  SDL_FRect dst = ToFRect(rect);
+  if (!texture) {
+    SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(sdl_, &dst);
+    return;
+  }
+  Tint(texture, color);
+  SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
+}
+
+void Renderer::DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelRect& rect) {
+  // A pie from the top, clockwise: a fan from the centre through the corners it passes.
+  float hw = rect.w / 2, hh = rect.h / 2;
+  float cx = rect.x + hw, cy = rect.y + hh;
+  float sweep = item.fillAmount * 2 * std::numbers::pi_v<float>;
+  float corner = std::atan2(hw, hh);
+  std::vector<float> angles{0};
+  for (float a : {corner, std::numbers::pi_v<float> - corner, std::numbers::pi_v<float> + corner,
+                  2 * std::numbers::pi_v<float> - corner})
+    if (a < sweep) angles.push_back(a);
+  angles.push_back(sweep);
+
+  SDL_Color color = ToSdl(item.color);
+  std::vector<SDL_Vertex> vertices{{{cx, cy}, color, {0.5f, 0.5f}}};
+  for (float a : angles) {
+    SDL_FPoint p = EdgePoint(a, hw, hh);
+    vertices.push_back({{cx + p.x, cy - p.y}, color, {(p.x + hw) / rect.w, (hh - p.y) / rect.h}});
+  }
+  std::vector<int> indices;
+  for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+  if (texture) Tint(texture, {255, 255, 255, 255});
+  SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+}
+
+void Renderer::DrawSliced(const DrawItem& item, SDL_Texture* texture) {
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const PixelRect& r = item.rect;
+  float source = std::min({item.border, tw / 2.f, th / 2.f});
+  float shown = item.borderPixels * source / item.border;
+  // Corners shrink together when the rectangle is smaller than two of them.
+  shown = std::min({shown, r.w / 2, r.h / 2});
+  const float sx[4] = {0, source, tw - source, static_cast<float>(tw)};
+  const float sy[4] = {0, source, th - source, static_cast<float>(th)};
+  const float dx[4] = {r.x, r.x + shown, r.x + r.w - shown, r.x + r.w};
+  const float dy[4] = {r.y, r.y + shown, r.y + r.h - shown, r.y + r.h};
+  Tint(texture, ToSdl(item.color));
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
+                   static_cast<int>(sy[row + 1] - sy[row])};
+      SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+      if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(sdl_, texture, &src, &dst);
+    }
+  }
+}
+
+const Renderer::Label* Renderer::FindOrRenderLabel(const std::string& text, const TextStyle& style) {
+  LabelKey key{text, style};
+  if (auto it = labels_.find(key); it != labels_.end()) {
+    recentLabels_.splice(recentLabels_.begin(), recentLabels_, it->second.recent);
+    return &it->second;
+  }
+  SurfacePtr surface = text_.Render(text, style);
+  if (!surface) return nullptr;
+  TexturePtr texture(SDL_CreateTextureFromSurface(sdl_, surface.get()));
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  if (labels_.size() >= kMaxCachedLabels) {
+    labels_.erase(recentLabels_.back());
+    recentLabels_.pop_back();
+  }
+  recentLabels_.push_front(key);
+  Label& label = labels_[key];
+  label = {std::move(texture), surface->w, surface->h, recentLabels_.begin()};
+  return &label;
+}
+
+void Renderer::DrawLabel(const DrawItem& item) {
+  const PixelRect& r = item.rect;
+  TextStyle style{item.pixelSize, item.bold, item.wrap ? std::max(1, static_cast<int>(std::lround(r.w))) : 0,
+                  item.halign};
+  const Label* label = FindOrRenderLabel(item.text, style);
+  if (!label) return;
+  float x = item.halign == engine::HAlign::Left    ? r.x
+            : item.halign == engine::HAlign::Right ? r.x + r.w - label->width
+                                                   : r.x + (r.w - label->width) / 2;
+  float y = item.valign == engine::VAlign::Top      ? r.y
+            : item.valign == engine::VAlign::Bottom ? r.y + r.h - label->height
+                                                    : r.y + (r.h - label->height) / 2;
+  SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), label->width, label->height};
+  Tint(label->texture.get(), ToSdl(item.color));
+  SDL_RenderCopy(sdl_, label->texture.get(), nullptr, &dst);
+}
+
+void Renderer::PushClip(const PixelRect& rect) {
+  clips_.push_back(rect);
+  ApplyClip();
+}
+
+void Renderer::PopClip() {
+  if (clips_.size() > 1) clips_.pop_back();
+  ApplyClip();
+}
+
+bool Renderer::ClipIsOpen() const {
+  SDL_Rect clip = Snap(clips_.back());
+  return clip.w > 0 && clip.h > 0;
+}
+
+void Renderer::ApplyClip() {
+  SDL_Rect clip = Snap(clips_.back());
+  SDL_RenderSetClipRect(sdl_, &clip);
+}
+
+}  // namespace platform_sdl
