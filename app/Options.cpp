@@ -36,7 +36,8 @@ std::filesystem::path DefaultDataDir() {
 
 std::string UsageText() {
   return "usage: motmot [--headless --script FILE|-] [--data-dir DIR] [--seed N] [--system-language xx]\n"
-         "              [--no-cloud] [--window WxH] [--exit-after-first-frame] [--resources DIR] [--scenes DIR]\n"
+         "              [--no-cloud] [--window WxH] [--exit-after-first-frame] [--scene NAME]\n"
+         "              [--resources DIR] [--scenes DIR]\n"
          "       motmot push [--data-dir DIR] --topic TOPIC KEY=VALUE...\n";
 }
 
@@ -75,6 +76,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--scenes") {
       if (!value(v) || v.empty()) return fail("--scenes needs a folder");
       o.scenes = v;
+    } else if (a == "--scene") {
+      if (!value(v) || v.empty()) return fail("--scene needs a scene name");
+      o.firstScene = v;
     } else if (a == "--seed") {
       std::uint64_t seed = 0;
       if (!value(v) || !ParseUnsigned(v, seed)) return fail("--seed needs a whole number, not \"" + v + "\"");

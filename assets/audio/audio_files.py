@@ -81,9 +81,12 @@ def read_stamp(path):
 
 
 def write_stamp(path, entries):
+    """Writes a stamp file, leaving it untouched when its content is unchanged."""
     path = Path(path)
+    lines = "".join(f"{name}\t{digest}\n" for name, digest in sorted(entries.items()))
+    if path.exists() and path.read_text(encoding="utf-8") == lines:
+        return
     path.parent.mkdir(parents=True, exist_ok=True)
     partial = path.with_name(path.name + ".part")
-    lines = "".join(f"{name}\t{digest}\n" for name, digest in sorted(entries.items()))
     partial.write_text(lines, encoding="utf-8")
     os.replace(partial, path)

@@ -14,6 +14,13 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, std::fmax(0.f, x1 - x0), std::fmax(0.f, y1 - y0)};
 }
 
+DrawItem ClipItem(DrawKind kind, const PixelRect& rect) {
+  DrawItem item;
+  item.kind = kind;
+  item.rect = rect;
+  return item;
+}
+
 class ListBuilder {
  public:
   explicit ListBuilder(DrawList& list) : list_(list), viewport_(list.viewport) {}
@@ -27,9 +34,9 @@ class ListBuilder {
       AddLabel(object, *text, rect);
     bool clips = object.GetComponent<engine::ScrollRect>() != nullptr;
     PixelRect inner = clips ? Intersect(rect, clip) : clip;
-    if (clips) list_.items.push_back({.kind = DrawKind::PushClip, .rect = inner});
+    if (clips) list_.items.push_back(ClipItem(DrawKind::PushClip, inner));
     for (const auto& child : object.children()) Visit(*child, inner);
-    if (clips) list_.items.push_back({.kind = DrawKind::PopClip});
+    if (clips) list_.items.push_back(ClipItem(DrawKind::PopClip, clip));
   }
 
  private:
@@ -40,30 +47,34 @@ class ListBuilder {
     if (color.a <= 0 || rect.w <= 0 || rect.h <= 0 || !rect.Overlaps(clip)) return;
     if (image.type == engine::ImageType::Filled && image.fillAmount <= 0) return;
     float scale = std::fabs(object.WorldScale().x) * viewport_.scale;
-    bool sliced = image.type == engine::ImageType::Sliced;
-    list_.items.push_back({.kind = DrawKind::Image,
-                           .rect = rect,
-                           .color = color,
-                           .file = image.sprite.file,
-                           .type = image.type,
-                           .border = sliced ? image.border : 0,
-                           .borderPixels = sliced ? image.border * scale : 0,
-                           .fillAmount = image.type == engine::ImageType::Filled ? std::fmin(image.fillAmount, 1) : 1,
-                           .preserveAspect = image.preserveAspect});
+    DrawItem item;
+    item.rect = rect;
+    item.color = color;
+    item.file = image.sprite.file;
+    item.type = image.type;
+    if (image.type == engine::ImageType::Sliced) {
+      item.border = image.border;
+      item.borderPixels = image.border * scale;
+    }
+    if (image.type == engine::ImageType::Filled) item.fillAmount = std::fmin(image.fillAmount, 1.f);
+    item.preserveAspect = image.preserveAspect;
+    list_.items.push_back(std::move(item));
   }
 
   void AddLabel(const engine::GameObject& object, const engine::Text& text, const PixelRect& rect) {
     int pixelSize = static_cast<int>(std::lround(text.fontSize * std::fabs(object.WorldScale().y) * viewport_.scale));
     if (text.color.a <= 0 || pixelSize <= 0) return;
-    list_.items.push_back({.kind = DrawKind::Label,
-                           .rect = rect,
-                           .color = text.color,
-                           .text = text.text,
-                           .pixelSize = pixelSize,
-                           .halign = text.halign,
-                           .valign = text.valign,
-                           .wrap = text.wrap,
-                           .bold = text.bold});
+    DrawItem item;
+    item.kind = DrawKind::Label;
+    item.rect = rect;
+    item.color = text.color;
+    item.text = text.text;
+    item.pixelSize = pixelSize;
+    item.halign = text.halign;
+    item.valign = text.valign;
+    item.wrap = text.wrap;
+    item.bold = text.bold;
+    list_.items.push_back(std::move(item));
   }
 
   DrawList& list_;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include "engine/Audio.h"

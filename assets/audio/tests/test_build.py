@@ -47,10 +47,10 @@ def sample_rate(path):
                               text=True, check=True).stdout)
 
 
-def snapshot(root):
+def snapshot(root, pattern="*.ogg"):
     """(modification time, bytes) of every output file under the resource root."""
     return {path.relative_to(root): (path.stat().st_mtime_ns, path.read_bytes())
-            for path in sorted(Path(root).rglob("*.ogg"))}
+            for path in sorted(Path(root).rglob(pattern)) if path.is_file()}
 
 
 class BuildCase(unittest.TestCase):
@@ -131,9 +131,10 @@ class RepeatabilityTest(BuildCase):
         self.build_words()
         first = snapshot(self.root)
         self.assertEqual(len(first), 30)
+        everything = snapshot(self.root, "*")
         again = self.build_words()
         self.assertIn("en 3 (0 new, 0 removed)", again.stdout)
-        self.assertEqual(snapshot(self.root), first)
+        self.assertEqual(snapshot(self.root, "*"), everything)
         other = self.base / "other"
         self.build_words(other)
         self.assertEqual({path: data for path, (_, data) in snapshot(other).items()},

@@ -1,0 +1,267 @@
+// The window and its frame loop (see Window.h).
+#include "platform/sdl/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <SDL_image.h>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Tween.h"
+#include "platform/sdl/MixerAudio.h"
+#include "platform/sdl/PointerInput.h"
+
+namespace platform_sdl {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr double kMaxStep = 0.1;           // longest clock step of one frame
+constexpr double kMaxCatchUp = 0.3;        // longest real time made up after a pause
+constexpr Uint32 kIdleWaitMs = 250;        // longest sleep with nothing to do
+constexpr double kFirstFrameLimit = 60.0;  // seconds to reach the first scene with exitAfterFirstFrame
+constexpr int kMinWidth = 320, kMinHeight = 180;
+
+RendererPtr MakeRenderer(SDL_Window* window) {
+  RendererPtr accelerated(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (accelerated) return accelerated;
+  engine::Log(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+  return RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+}
+
+// The frame loop: events → engine step → draw when changed → sleep until needed.
+class FrameLoop {
+ public:
+  FrameLoop(GameWindow& window, const WindowOptions& options) : window_(window), options_(options) {}
+
+  int Run() {
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 started = SDL_GetPerformanceCounter(), last = started;
+    bool drewLastFrame = true;
+    int sceneLoads = -1;
+    while (true) {
+      WaitForEvents(Timeout(drewLastFrame, (SDL_GetPerformanceCounter() - last) / double(frequency)));
+      if (quit_) return 0;
+      Uint64 now = SDL_GetPerformanceCounter();
+      StepClock((now - last) / double(frequency));
+      last = now;
+      engine::Engine& engine = engine::Engine::Get();
+      if (engine.QuitRequested()) return 0;
+      bool newScene = engine.SceneLoadCount() != sceneLoads;
+      sceneLoads = engine.SceneLoadCount();
+      drewLastFrame = window_.Draw(engine.ActiveScene(), forceRedraw_ || newScene);
+      forceRedraw_ = false;
+      if (drewLastFrame) window_.Present();
+      if (options_.exitAfterFirstFrame) {
+        std::string name = engine.ActiveSceneName();
+        if (drewLastFrame && !name.empty() && name != options_.firstSceneAfter) return 0;
+        if ((now - started) / double(frequency) > kFirstFrameLimit) {
+          engine::Log("window: no scene after \"" + options_.firstSceneAfter + "\" was shown within a minute");
+          return 1;
+        }
+      }
+    }
+  }
+
+ private:
+  // No wait while something moves; else sleep until the next routine wakes.
+  Uint32 Timeout(bool drewLastFrame, double sinceLastStep) const {
+    std::optional<double> wake = engine::Engine::Get().NextRoutineWake();
+    bool moving = drewLastFrame || engine::ActiveTweenCount() > 0 || pointer_.IsDragging() ||
+                  (wake && *wake < kFrameSeconds);
+    double wait = moving ? kFrameSeconds - sinceLastStep : (wake ? *wake : kIdleWaitMs / 1000.0);
+    return static_cast<Uint32>(std::clamp(wait * 1000, 0.0, double(kIdleWaitMs)));
+  }
+
+  void WaitForEvents(Uint32 timeoutMs) {
+    SDL_Event event;
+    bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) : SDL_PollEvent(&event);
+    while (got) {
+      Handle(event);
+      got = SDL_PollEvent(&event);
+    }
+  }
+
+  // Long pauses (a dragged window, a debugger) are made up only in part, in steps
+  // short enough for tweens and games to move sensibly.
+  static void StepClock(double elapsed) {
+    engine::Engine& engine = engine::Engine::Get();
+    double left = std::min(elapsed, kMaxCatchUp);
+    do {
+      double dt = std::min(left, kMaxStep);
+      engine.Step(dt);
+      left -= dt;
+    } while (left > 1e-9 && !engine.QuitRequested());
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: quit_ = true; break;
+      case SDL_KEYDOWN: HandleKey(e.key); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: HandleMouseButton(e.button); break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.Move(window_.WindowToCanvas(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEWHEEL: HandleWheel(e.wheel); break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: HandleFinger(e.tfinger); break;
+      case SDL_WINDOWEVENT: forceRedraw_ = true; break;
+      case SDL_RENDER_DEVICE_RESET:
+        window_.ResetTextures();
+        forceRedraw_ = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET: forceRedraw_ = true; break;
+      default: break;
+    }
+  }
+
+  void HandleKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return;
+    SDL_Keycode code = key.keysym.sym;
+    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) engine::Engine::Get().PressBack();
+    if (code == SDLK_F11) window_.ToggleFullscreen();
+  }
+
+  void HandleMouseButton(const SDL_MouseButtonEvent& b) {
+    if (b.which == SDL_TOUCH_MOUSEID) return;
+    bool down = b.type == SDL_MOUSEBUTTONDOWN;
+    if (b.button == SDL_BUTTON_X1 && down) engine::Engine::Get().PressBack();
+    if (b.button != SDL_BUTTON_LEFT) return;
+    engine::Vec2 at = window_.WindowToCanvas(b.x, b.y);
+    down ? pointer_.Press(at) : pointer_.Release(at);
+  }
+
+  void HandleWheel(const SDL_MouseWheelEvent& w) {
+    if (w.which == SDL_TOUCH_MOUSEID) return;
+    float sign = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    pointer_.Wheel(window_.WindowToCanvas(x, y), {w.preciseX * sign, w.preciseY * sign});
+  }
+
+  // The first finger down drives the pointer until it lifts.
+  void HandleFinger(const SDL_TouchFingerEvent& f) {
+    engine::Vec2 at = window_.TouchToCanvas(f.x, f.y);
+    if (f.type == SDL_FINGERDOWN && !finger_) {
+      finger_ = f.fingerId;
+      pointer_.Press(at);
+    } else if (finger_ && *finger_ == f.fingerId) {
+      if (f.type == SDL_FINGERMOTION) pointer_.Move(at);
+      if (f.type == SDL_FINGERUP) {
+        pointer_.Release(at);
+        finger_.reset();
+      }
+    }
+  }
+
+  GameWindow& window_;
+  const WindowOptions& options_;
+  PointerInput pointer_;
+  std::optional<SDL_FingerID> finger_;
+  bool forceRedraw_ = true;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::string* error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  std::unique_ptr<GameWindow> w(new GameWindow());
+  w->window_.reset(SDL_CreateWindow("Motmot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    std::max(options.width, kMinWidth), std::max(options.height, kMinHeight),
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (w->window_) w->sdl_ = MakeRenderer(w->window_.get());
+  if (!w->sdl_) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_.get(), kMinWidth, kMinHeight);
+  w->renderer_ = std::make_unique<Renderer>(w->sdl_.get());
+  return w;
+}
+
+GameWindow::~GameWindow() {
+  renderer_.reset();
+  sdl_.reset();
+  window_.reset();
+}
+
+Viewport GameWindow::CurrentViewport() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_.get(), &w, &h);
+  return Viewport::Fit(w, h);
+}
+
+engine::Vec2 GameWindow::WindowToCanvas(float x, float y) const {
+  int windowW = 1, windowH = 1;
+  SDL_GetWindowSize(window_.get(), &windowW, &windowH);
+  Viewport v = CurrentViewport();
+  return v.ToCanvas(x * v.width / std::max(windowW, 1), y * v.height / std::max(windowH, 1));
+}
+
+engine::Vec2 GameWindow::TouchToCanvas(float x, float y) const {
+  Viewport v = CurrentViewport();
+  return v.ToCanvas(x * v.width, y * v.height);
+}
+
+bool GameWindow::Draw(const engine::Scene* scene, bool force) {
+  Viewport viewport = CurrentViewport();
+  DrawList list = scene ? BuildDrawList(*scene, viewport) : DrawList{viewport, {}};
+  if (!force && list == last_) return false;
+  renderer_->Draw(list);
+  last_ = std::move(list);
+  return true;
+}
+
+void GameWindow::Present() { SDL_RenderPresent(sdl_.get()); }
+
+SurfacePtr GameWindow::ReadPixels() const {
+  Viewport v = CurrentViewport();
+  SurfacePtr pixels = MakeArgbSurface(v.width, v.height);
+  if (pixels && SDL_RenderReadPixels(sdl_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) != 0)
+    return nullptr;
+  return pixels;
+}
+
+void GameWindow::ToggleFullscreen() {
+  bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void GameWindow::ResetTextures() { renderer_ = std::make_unique<Renderer>(sdl_.get()); }
+
+std::string GameWindow::RendererName() const {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdl_.get(), &info);
+  return info.name ? info.name : "";
+}
+
+int RunWindow(const WindowOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    engine::Log(std::string("window: cannot start the video system: ") + SDL_GetError());
+    return 1;
+  }
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
+  std::string error;
+  std::unique_ptr<GameWindow> window = GameWindow::Open(options, &error);
+  if (!window) {
+    engine::Log("window: " + error);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  engine::SetAudioDevice(std::make_unique<MixerAudio>());
+  int status = FrameLoop(*window, options).Run();
+  engine::Prefs().Commit();
+  engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
+  window.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return status;
+}
+
+}  // namespace platform_sdl

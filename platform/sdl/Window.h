@@ -1,0 +1,65 @@
+// The game's desktop window: the 2560 x 1440 canvas scaled to fit a resizable
+// window with dark letterbox bars, pointer, touch and keyboard input, and a frame
+// loop that draws only when the picture changes, so an idle game sleeps.
+#pragma once
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/Scene.h"
+#include "platform/sdl/DrawList.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlHandles.h"
+
+namespace platform_sdl {
+
+struct WindowOptions {
+  int width = 1280, height = 720;
+  // Quit right after the first frame of the first scene other than `firstSceneAfter`
+  // has been presented (start-up checks).
+  bool exitAfterFirstFrame = false;
+  std::string firstSceneAfter = "boot";
+};
+
+// Runs the active scene of the engine in a window until the window is closed or
+// the game quits; commits the preference store on the way out. Installs the
+// SDL_mixer sound device for the time it runs. Returns the process exit status.
+int RunWindow(const WindowOptions& options);
+
+// The window, its renderer and the scene renderer drawing into it.
+class GameWindow {
+ public:
+  // An accelerated renderer where one is available, else the software one;
+  // null with `error` set when no window opens.
+  static std::unique_ptr<GameWindow> Open(const WindowOptions& options, std::string* error);
+  ~GameWindow();
+
+  // The letterbox for the renderer's current output size (pixels, which may be
+  // more than the window's size on high-density screens).
+  Viewport CurrentViewport() const;
+  engine::Vec2 WindowToCanvas(float x, float y) const;
+  // Canvas point of a touch at normalised window position (0..1, 0..1).
+  engine::Vec2 TouchToCanvas(float x, float y) const;
+
+  // Draws `scene` (null: bars and an empty canvas) when its draw list differs from
+  // the last one drawn, or when `force`; returns whether it drew.
+  bool Draw(const engine::Scene* scene, bool force);
+  void Present();
+  // What was drawn last, read back as ARGB8888 (call before Present).
+  SurfacePtr ReadPixels() const;
+  void ToggleFullscreen();
+  // Drops cached textures, for when the graphics device was reset.
+  void ResetTextures();
+  std::string RendererName() const;
+
+ private:
+  GameWindow() = default;
+
+  WindowPtr window_;
+  RendererPtr sdl_;
+  std::unique_ptr<Renderer> renderer_;
+  DrawList last_;
+};
+
+}  // namespace platform_sdl
