@@ -11,11 +11,19 @@
 #include "learn/LearnRegistry.h"
 #include "shell/ShellRegistry.h"
 #include "app/ScriptDriver.h"
+#include "engine/Audio.h"
+#include "engine/Cloud.h"
+#include "engine/Display.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "platform/desktop/DesktopCloud.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/sdl/DesktopHooks.h"
+#include "platform/sdl/OffscreenDisplay.h"
+#include "platform/sdl/Window.h"
 
 void RegisterAllBehaviours() {
   RegisterCoreBehaviours();
@@ -34,7 +42,23 @@ void SetUpEngine(const Options& o) {
   std::error_code ec;
   std::filesystem::create_directories(o.dataDir, ec);
   engine::SetPrefs(std::make_unique<engine::PrefStore>((o.dataDir / "prefs.sqlite").string()));
+  engine::Cloud::Install(std::make_unique<desktop::DesktopCloudPlatform>(o.dataDir, !o.noCloud),
+                         std::make_unique<desktop::JsonLinesAnalytics>(o.dataDir / "analytics.jsonl"),
+                         std::make_unique<desktop::InboxPushMessaging>(o.dataDir));
   RegisterAllBehaviours();
+}
+
+// The desktop services; in a window, sharing goes to the clipboard and haptics to a controller.
+void InstallServices(const Options& o, bool window) {
+  auto services = std::make_unique<desktop::DesktopServices>();
+  if (!o.systemLanguage.empty()) services->SetSystemLanguage(o.systemLanguage);
+  if (window) {
+    services->SetShareHook([](const std::string&, const std::string& text) {
+      if (platform_sdl::SetClipboardText(text)) engine::Log("share: the text is on the clipboard");
+    });
+    services->SetHapticHook([] { platform_sdl::RumbleControllers(); });
+  }
+  engine::SetPlatform(std::move(services));
 }
 
 int RunHeadless(const Options& o) {
@@ -48,6 +72,9 @@ int RunHeadless(const Options& o) {
     }
     in = &file;
   }
+  InstallServices(o, false);
+  engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
+  engine::SetDisplay(std::make_unique<platform_sdl::OffscreenDisplay>());
   if (!engine::Engine::Get().LoadSceneNow(o.firstScene)) return 2;
   ScriptDriver driver(std::cout);
   if (o.windowSizeGiven) {
@@ -61,11 +88,24 @@ int RunHeadless(const Options& o) {
   }
   return driver.Run(*in);
 }
+
+int RunWindowed(const Options& o) {
+  InstallServices(o, true);
+  if (!engine::Engine::Get().LoadSceneNow(o.firstScene)) return 2;
+  platform_sdl::WindowOptions window;
+  window.width = o.windowWidth;
+  window.height = o.windowHeight;
+  window.exitAfterFirstFrame = o.exitAfterFirstFrame;
+  window.firstSceneAfter = o.firstScene;
+  return platform_sdl::RunWindow(window);
+}
 }  // namespace
 
 int RunGame(const Options& options) {
   SetUpEngine(options);
-  if (options.headless) return RunHeadless(options);
-  std::cerr << "motmot: the window is not available in this build\n";
-  return 2;
+  int status = options.headless ? RunHeadless(options) : RunWindowed(options);
+  engine::Prefs().Commit();
+  // Services with threads (the push inbox) stop before the process ends.
+  engine::Cloud::Install(nullptr, nullptr, nullptr);
+  return status;
 }

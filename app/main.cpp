@@ -5,9 +5,25 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "platform/desktop/PushCommand.h"
+
+namespace {
+// `motmot push [--data-dir DIR] --topic T KEY=VALUE...`
+int RunPush(std::vector<std::string> args) {
+  std::filesystem::path dataDir = DefaultDataDir();
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "--data-dir") continue;
+    dataDir = args[i + 1];
+    args.erase(args.begin() + i, args.begin() + i + 2);
+    break;
+  }
+  return desktop::RunPushCommand(dataDir, args);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "push") return RunPush({args.begin() + 1, args.end()});
   ParsedOptions parsed = ParseOptions(args);
   if (parsed.help) {
     std::cout << UsageText();

@@ -36,9 +36,10 @@ PushMessaging& Push() { return *Storage().push; }
 
 void Install(std::unique_ptr<CloudPlatform> platform, std::unique_ptr<engine::Analytics> analytics,
              std::unique_ptr<PushMessaging> push) {
-  Storage().platform = std::move(platform);
-  Storage().analytics = std::move(analytics);
-  Storage().push = std::move(push);
+  // A missing service falls back to its recording fake, so the services are never null.
+  Storage().platform = platform ? std::move(platform) : std::make_unique<ScriptedCloudPlatform>();
+  Storage().analytics = analytics ? std::move(analytics) : std::make_unique<RecordingAnalytics>();
+  Storage().push = push ? std::move(push) : std::make_unique<DirectPushMessaging>();
 }
 
 }  // namespace Cloud

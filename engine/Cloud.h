@@ -106,6 +106,7 @@ namespace Cloud {
 CloudPlatform& Platform();
 Analytics& Analytics();
 PushMessaging& Push();
+// Installs the services; a null one is replaced by its recording fake.
 void Install(std::unique_ptr<CloudPlatform> platform, std::unique_ptr<engine::Analytics> analytics,
              std::unique_ptr<PushMessaging> push);
 }  // namespace Cloud

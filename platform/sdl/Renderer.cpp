@@ -19,8 +19,6 @@ Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(va
 
 SDL_Color ToSdl(engine::Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
-SDL_FRect ToFRect(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
-
 SDL_Rect Snap(const PixelRect& r) {
   int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
   int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
@@ -32,6 +30,11 @@ PixelRect FitAspect(const PixelRect& r, int textureWidth, int textureHeight) {
   float scale = std::min(r.w / textureWidth, r.h / textureHeight);
   float w = textureWidth * scale, h = textureHeight * scale;
   return {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
+}
+
+DrawItem Unsliced(DrawItem item) {
+  item.type = engine::ImageType::Simple;
+  return item;
 }
 
 void Tint(SDL_Texture* texture, SDL_Color color) {
@@ -104,15 +107,17 @@ void Renderer::DrawImage(const DrawItem& item) {
   if (texture && item.type == engine::ImageType::Sliced && item.border > 0) return DrawSliced(item, texture);
   if (texture && item.preserveAspect) rect = FitAspect(rect, tw, th);
   if (item.type == engine::ImageType::Filled && item.fillAmount < 1) return DrawFill(item, texture, rect);
+  // Edges on whole pixels: every renderer then covers the same pixels, and touching
+  // rectangles leave no seam.
   SDL_Color color = ToSdl(item.color);
-  SDL_FRect dst = ToFRect(rect);
+  SDL_Rect dst = Snap(rect);
   if (!texture) {
     SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRectF(sdl_, &dst);
+    SDL_RenderFillRect(sdl_, &dst);
     return;
   }
   Tint(texture, color);
-  SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
+  SDL_RenderCopy(sdl_, texture, nullptr, &dst);
 }
 
 void Renderer::DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelRect& rect) {
@@ -144,7 +149,9 @@ void Renderer::DrawSliced(const DrawItem& item, SDL_Texture* texture) {
   int tw = 0, th = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
   const PixelRect& r = item.rect;
-  float source = std::min({item.border, tw / 2.f, th / 2.f});
+  // A border of half the picture or more leaves the seam's middle pixels to stretch.
+  float source = std::floor(std::min({item.border, (tw - 1) / 2.f, (th - 1) / 2.f}));
+  if (source <= 0) return DrawImage(Unsliced(item));
   float shown = item.borderPixels * source / item.border;
   // Corners shrink together when the rectangle is smaller than two of them.
   shown = std::min({shown, r.w / 2, r.h / 2});
@@ -157,8 +164,8 @@ void Renderer::DrawSliced(const DrawItem& item, SDL_Texture* texture) {
     for (int col = 0; col < 3; ++col) {
       SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
                    static_cast<int>(sy[row + 1] - sy[row])};
-      SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-      if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(sdl_, texture, &src, &dst);
+      SDL_Rect dst = Snap({dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});
+      if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(sdl_, texture, &src, &dst);
     }
   }
 }

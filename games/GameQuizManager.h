@@ -1,0 +1,86 @@
+// The picture quiz ("gameQuiz"): each turn asks one word of the set over four
+// picture cards; a right pick advances the bar, the last one reaches the
+// checkpoint, a wrong pick shows the right card and then the reward panel.
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Tween.h"
+#include "games/GameFrame.h"
+
+struct Word;
+
+class GameQuizManager : public GameFrame {
+ public:
+  static constexpr int kCards = 4;
+
+  // "imgWord1" to "imgWord4": the pictures, which are also the buttons; each lies on
+  // its card frame "groupCard1" to "groupCard4".
+  std::array<engine::GameObject*, kCards> imgWord{};
+  std::array<engine::GameObject*, kCards> groupCard{};
+  engine::GameObject* correct = nullptr;
+  engine::GameObject* wrong = nullptr;
+  engine::GameObject* panelContent = nullptr;
+  engine::GameObject* btnListen = nullptr;
+  SoundManager* soundManager = nullptr;
+
+  std::vector<std::shared_ptr<Word>> selectList;
+  std::vector<std::shared_ptr<Word>> firstCopyList;
+  std::vector<std::shared_ptr<Word>> secondCopyList;
+  std::string stringWord;
+  int targetIndex = 0;
+  int targetWord = 0;
+  int fakeIndex1 = 0;
+  int fakeWord1 = 0;
+  int fakeIndex2 = 0;
+  int fakeWord2 = 0;
+  int fakeIndex3 = 0;
+  int fakeWord3 = 0;
+  int selectedCard = 1;
+  int selectedCardOrder = 1;
+  // The word id shown on each card; 0 for a card left out because the category
+  // has too few words to fill it.
+  std::array<int, kCards> cardWord{};
+  engine::Vec2 txtPanelStartPos{0, 95};
+  engine::Vec2 txtPanelResultPos{15, 80};
+  engine::Vec2 answerResultPos{0, -100};
+  engine::Sequence seqWord = engine::Sequence::None();
+
+  void Awake() override;
+  void Start() override;
+
+  void StartTurn();
+  void TurnResult(int senderButton);
+  void StartWordSequence(int senderButton, bool isCorrect);
+  void PlayWord(std::string language, int wordID);
+
+ protected:
+  const GameRules& Rules() const override;
+  SoundManager* Sounds() const override { return soundManager; }
+  void MarkSetDone() override;
+  void HidePlayObjects() override;
+  void ResumeTurn() override;
+
+ private:
+  void ChooseAskedWord();
+  void ChooseDecoys();
+  void TopUpDecoysFromCategory();
+  int DrawDecoy(int& fakeIndex);
+  void ShowWordPanel();
+  void DealCards();
+  void ShowCardPictures();
+  void BindCards();
+  void SetCardsActive(bool active);
+  void SetCardsInteractable(bool interactable);
+  void ShowRightPick(int senderButton);
+  void ShowWrongPick(int senderButton);
+  void RemoveQuestionMarks();
+  void PutWordPanelOnTop();
+  void FinishAnswer(bool isCorrect);
+  engine::GameObject* Card(int card) const { return imgWord[card - 1]; }
+};
+
+void RegisterGameQuizManager();

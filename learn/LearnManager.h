@@ -1,0 +1,50 @@
+// Controller of the flash-card session "learn": one card per word of the set,
+// paged forward (marks the word learnt) and back (takes the mark away), with a
+// progress bar and counter; passing the last card opens the result screen.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GlobalsManager.h"
+#include "core/SoundManager.h"
+#include "engine/Behaviour.h"
+
+class LearnManager : public engine::Behaviour {
+ public:
+  std::vector<std::shared_ptr<Word>> wordList;
+  int currentItem = 0;
+  engine::GameObject* imgWord = nullptr;
+  engine::GameObject* txtWord = nullptr;
+  engine::GameObject* txtTranslate = nullptr;
+  engine::GameObject* progressBar = nullptr;
+  engine::GameObject* emptyBar = nullptr;
+  engine::GameObject* txtBar = nullptr;
+  engine::GameObject* btnPrev = nullptr;
+  engine::GameObject* btnNext = nullptr;
+  SoundManager* soundManager = nullptr;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void ShowNextWord();
+  void ShowPrevWord();
+  void SetTranslation(int itemID);
+  void PlayWord(std::string language, int wordID);
+  // The listen button and the picture: the card's word, whatever the pronunciation switch says.
+  void ListenButton();
+  void BackButton();
+  void LoadScene(std::string sceneName);
+
+ private:
+  int WordCount() const { return static_cast<int>(wordList.size()); }
+  // The card of the word at `item`: name, translation line and picture.
+  void ShowCard(int item);
+  // Name and picture only.
+  void ShowWord(int item);
+  void ShowProgress();
+  void SaveLearnStatus(Word& word, int status);
+  void ReportLearntWords();
+  void PlayAutomatically(const Word& word);
+};

@@ -1,0 +1,4 @@
+// Registers the learning screens' controllers with the behaviour registry.
+#pragma once
+
+void RegisterLearnControllers();

@@ -1,0 +1,319 @@
+// The start screen: the set-up that runs on every load, the progress rows, the
+// mission pop-ups and the main menu's handlers.
+#include "shell/StartManager.h"
+
+#include "core/GlobalsManager.h"
+#include "engine/Cloud.h"
+#include "engine/Engine.h"
+#include "engine/PrefStore.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Services.h"
+
+namespace {
+
+constexpr float kPopupHiddenX = 2000;
+constexpr float kPopupShownX = 860;
+constexpr float kPopupY = -600;
+constexpr float kPopupSlideSeconds = 0.5f;
+constexpr double kPopupLingerSeconds = 2;
+constexpr int kMyWordsFrom = 5;
+constexpr int kMoreAppsFrom = 400;
+
+void SetText(engine::GameObject* label, const std::string& text) { label->GetComponent<engine::Text>()->text = text; }
+
+std::string Ratio(int done, int total) { return std::to_string(done) + " / " + std::to_string(total); }
+
+// The counter the rate reminder moves on to at these points, or 0 when it does not fire.
+int RateReminderStep(int points, int counter) {
+  if (points > 299 && counter == 1) return 2;
+  if (points > 599 && counter == 2) return 3;
+  if (points >= 1000 && counter == 3) return 4;
+  return 0;
+}
+
+bool AnalyticsEnabled() { return GlobalsManager::useCloudServices; }
+
+std::string AppTitle() { return GlobalsManager::appTitles[GlobalsManager::selectedAppID]; }
+
+std::string AppPackageId() { return GlobalsManager::appAndroidIds[GlobalsManager::selectedAppID]; }
+
+}  // namespace
+
+engine::GameObject* StartManager::Find(const std::string& name) const { return gameObject()->scene()->Find(name); }
+
+void StartManager::Awake() {
+  btnMoreApps = Find("btnMoreApps");
+  btnMyWords = Find("btnMyWords");
+  btnPrizes = Find("btnPrizes");
+  btnOpenMenu = Find("btnOpenMenu");
+  btnCloseMenu = Find("btnCloseMenu");
+  panelMenu = Find("panelMenu");
+  learnProgressBar = Find("learnProgressBar");
+  learnEmptyBar = Find("learnEmptyBar");
+  fallProgressBar = Find("fallProgressBar");
+  fallEmptyBar = Find("fallEmptyBar");
+  quizProgressBar = Find("quizProgressBar");
+  quizEmptyBar = Find("quizEmptyBar");
+  typeProgressBar = Find("typeProgressBar");
+  typeEmptyBar = Find("typeEmptyBar");
+  missionProgressBar = Find("missionProgressBar");
+  missionEmptyBar = Find("missionEmptyBar");
+  txtLearnWordsCount = Find("txtLearnWordsCount");
+  txtFallWordsCount = Find("txtFallWordsCount");
+  txtQuizWordsCount = Find("txtQuizWordsCount");
+  txtTypeWordsCount = Find("txtTypeWordsCount");
+  txtFallCheckpoint = Find("txtFallCheckpoint");
+  txtQuizCheckpoint = Find("txtQuizCheckpoint");
+  txtTypeCheckpoint = Find("txtTypeCheckpoint");
+  txtPoints = Find("txtPoints");
+  txtCoinsCount = Find("txtCoinsCount");
+}
+
+void StartManager::Start() {
+  GlobalsManager::phoneLanguage = engine::Platform().SystemLanguage();
+  GlobalsManager::ApplyVersionMarker();
+  LogStartAnalytics();
+  ReadRateReminder();
+  btnMoreApps->SetActive(GlobalsManager::points >= kMoreAppsFrom);
+  if (OfferRateDialog()) return;
+  GlobalsManager::ChooseAppLanguage();
+  GlobalsManager::InitCategory();
+  GlobalsManager::InitVocabulary();
+  GlobalsManager::InitMissions();
+  ReadCoinsAndPrizes();
+  SetText(txtCoinsCount, std::to_string(GlobalsManager::totalCoins) + "\ngame coins");
+  FollowFreeCoins();
+  ReadSwitches();
+  SetText(txtPoints, std::to_string(GlobalsManager::points) + " pts");
+  wordsCount = GlobalsManager::GetWordsCount();
+  SetCountProperties();
+  ShowProgressRows();
+  ShowMissionsRow();
+  ShowMissionPopups();
+  if (GlobalsManager::GetLearntWordsCount(0) < kMyWordsFrom) btnMyWords->SetActive(false);
+  CloseMenu();
+}
+
+void StartManager::Update() {
+  if (engine::TheEngine().GetBackKeyDown()) engine::LoadScene("quit");
+}
+
+void StartManager::LogStartAnalytics() {
+  if (!AnalyticsEnabled()) return;
+  engine::Analytics& analytics = engine::Cloud::Analytics();
+  analytics.LogEvent("sceneStart");
+  analytics.SetUserProperty("appName", AppTitle());
+  analytics.SetUserProperty("appVersion", "iap3");
+}
+
+void StartManager::ReadRateReminder() {
+  engine::PrefStore& prefs = engine::Prefs();
+  std::string remind = prefs.GetString(GlobalsManager::prefsRateRemind, "maybe");
+  if (remind == "maybe") prefs.SetString(GlobalsManager::prefsRateRemind, "maybe");
+  GlobalsManager::rateRemind = remind;
+  GlobalsManager::rateCounter = prefs.GetInt(GlobalsManager::prefsRateCounter, 1);
+  GlobalsManager::points = prefs.GetInt(GlobalsManager::prefsPoints, 0);
+}
+
+// Opens the rate dialog in place of the rest of the set-up once the points pass a
+// threshold; the set-up runs again when the player comes back.
+bool StartManager::OfferRateDialog() {
+  if (GlobalsManager::rateRemind != "maybe") return false;
+  int nextCounter = RateReminderStep(GlobalsManager::points, GlobalsManager::rateCounter);
+  if (nextCounter == 0) return false;
+  GlobalsManager::rateCounter = nextCounter;
+  engine::Prefs().SetInt(GlobalsManager::prefsRateCounter, nextCounter);
+  engine::LoadScene("rate");
+  return true;
+}
+
+void StartManager::ReadCoinsAndPrizes() {
+  GlobalsManager::totalCoins = engine::Prefs().GetInt(GlobalsManager::prefsTotalCoins, 0);
+  GlobalsManager::countPrizes = engine::Prefs().GetInt(GlobalsManager::prefsCountPrizes, 4);
+  SetText(Find("countPrizes"), std::to_string(GlobalsManager::countPrizes));
+  if (GlobalsManager::countPrizes < 1) btnPrizes->SetActive(false);
+}
+
+// A player without coins listens for free-coins messages.
+void StartManager::FollowFreeCoins() {
+  if (GlobalsManager::totalCoins < 1)
+    GlobalsManager::SubscribeTopic("freecoins");
+  else
+    GlobalsManager::UnsubscribeTopic("freecoins");
+}
+
+void StartManager::ReadSwitches() {
+  engine::PrefStore& prefs = engine::Prefs();
+  GlobalsManager::wordSoundStatus = prefs.GetInt(GlobalsManager::prefsWordSoundStatus, 1);
+  GlobalsManager::systemSoundStatus = prefs.GetInt(GlobalsManager::prefsSystemSoundStatus, 1);
+  GlobalsManager::vibrationStatus = prefs.GetInt(GlobalsManager::prefsVibrationStatus, 1);
+}
+
+void StartManager::SetCountProperties() {
+  if (!AnalyticsEnabled()) return;
+  engine::Analytics& analytics = engine::Cloud::Analytics();
+  analytics.SetUserProperty("totalCoins", std::to_string(GlobalsManager::totalCoins));
+  analytics.SetUserProperty("prizeCount", std::to_string(GlobalsManager::countPrizes));
+  analytics.SetUserProperty("learnCount", std::to_string(GlobalsManager::GetLearntWordsCount(0)));
+}
+
+void StartManager::ShowProgressRows() {
+  learnWordsCount = GlobalsManager::GetLearntWordsCount(0);
+  fallWordsCount = GlobalsManager::GetGameWordsCount(1, 0, 1);
+  quizWordsCount = GlobalsManager::GetGameWordsCount(2, 0, 1);
+  typeWordsCount = GlobalsManager::GetGameWordsCount(3, 0, 1);
+  ShowProgressRow(learnProgressBar, learnEmptyBar, txtLearnWordsCount, learnWordsCount, wordsCount);
+  ShowProgressRow(fallProgressBar, fallEmptyBar, txtFallWordsCount, fallWordsCount, wordsCount);
+  ShowCheckpoint(txtFallCheckpoint, fallWordsCount, GlobalsManager::setCountFall);
+  ShowProgressRow(quizProgressBar, quizEmptyBar, txtQuizWordsCount, quizWordsCount, wordsCount);
+  ShowCheckpoint(txtQuizCheckpoint, quizWordsCount, GlobalsManager::setCountQuiz);
+  ShowProgressRow(typeProgressBar, typeEmptyBar, txtTypeWordsCount, typeWordsCount, wordsCount);
+  ShowCheckpoint(txtTypeCheckpoint, typeWordsCount, 1);
+}
+
+// The bar is as long as its track times the share done; an empty catalogue shows an empty bar.
+void StartManager::ShowProgressRow(engine::GameObject* progressBar, engine::GameObject* emptyBar,
+                                   engine::GameObject* countLabel, int done, int total) {
+  float share = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
+  progressBar->rect.sizeDelta.x = emptyBar->rect.sizeDelta.x * share;
+  if (countLabel) SetText(countLabel, Ratio(done, total));
+}
+
+void StartManager::ShowCheckpoint(engine::GameObject* checkpointLabel, int done, int step) {
+  SetText(checkpointLabel, "Next checkpoint : " + std::to_string(done + step));
+  checkpointLabel->SetActive(done != wordsCount);
+}
+
+void StartManager::ShowMissionsRow() {
+  int missions = static_cast<int>(GlobalsManager::missionList.size());
+  int completed = GlobalsManager::GetMissionCompletedCount();
+  SetText(Find("txtMissionCounter"), Ratio(completed, missions));
+  ShowProgressRow(missionProgressBar, missionEmptyBar, nullptr, completed, missions);
+}
+
+// Pop-ups are made from the last mission down, each as the last child, so the
+// lowest id lies on top and the player clears them from the top.
+void StartManager::ShowMissionPopups() {
+  for (engine::GameObject* popup : gameObject()->scene()->FindGameObjectsWithTag("objectMissions"))
+    engine::Destroy(popup);
+  for (int id = static_cast<int>(GlobalsManager::missionList.size()); id >= 1; --id)
+    if (GlobalsManager::IsShowMissionComplete(id)) ShowMissionPopup(id);
+}
+
+void StartManager::ShowMissionPopup(int missionID) {
+  _prefabMissionComplete = engine::Instantiate(*prefabMissionComplete, Find("panelContent"), false);
+  _prefabMissionComplete->name = "prefabMissionComplete" + std::to_string(missionID);
+  _prefabMissionComplete->rect.anchoredPosition = {kPopupHiddenX, kPopupY};
+  FillMissionPopup(_prefabMissionComplete, *GlobalsManager::missionList[missionID - 1]);
+  auto* button = _prefabMissionComplete->GetComponent<engine::Button>();
+  button->RemoveAllListeners();
+  button->AddListener(engine::Registry::Bind(this, "ClickMissionComplete", {missionID}));
+  seqMission = engine::Sequence()
+                   .Append(engine::Tweens::MoveAnchorX(_prefabMissionComplete, kPopupShownX, kPopupSlideSeconds))
+                   .SetAutoKill(false);
+}
+
+void StartManager::FillMissionPopup(engine::GameObject* popup, const Mission& mission) {
+  popup->FindDescendant("logoMission")->GetComponent<engine::Image>()->sprite =
+      engine::Resources::LoadSprite("missions/" + mission.missionIcon);
+  SetText(popup->FindDescendant("txtStatus"), Ratio(mission.currentValue, mission.targetValue));
+  SetText(popup->FindDescendant("txtMissionDesc"), mission.missionDesc);
+  SetText(popup->FindDescendant("txtCoins"), std::to_string(mission.coins));
+}
+
+void StartManager::ClickMissionComplete(int missionID) {
+  GlobalsManager::ClickMissionComplete(missionID);
+  engine::GameObject* popup = Find("prefabMissionComplete" + std::to_string(missionID));
+  if (!popup) return;
+  popup->GetComponent<engine::Button>()->interactable = false;
+  engine::Sequence()
+      .Append(engine::Tweens::MoveAnchorX(popup, kPopupHiddenX, kPopupSlideSeconds))
+      .AppendInterval(kPopupLingerSeconds)
+      .AppendCallback([popup] { engine::Destroy(popup); });
+}
+
+void StartManager::OpenMenu() {
+  btnOpenMenu->SetActive(false);
+  btnCloseMenu->SetActive(true);
+  panelMenu->SetActive(true);
+}
+
+void StartManager::CloseMenu() {
+  btnCloseMenu->SetActive(false);
+  btnOpenMenu->SetActive(true);
+  panelMenu->SetActive(false);
+}
+
+// Opens the mode straight on the built-in category.
+void StartManager::OpenCategory2(int selectedSection) {
+  GlobalsManager::selectedCategoryID = 1;
+  GlobalsManager::selectedSection = selectedSection;
+  switch (selectedSection) {
+    case 1: engine::LoadScene("learn"); break;
+    case 2: engine::LoadScene("gameQuiz"); break;
+    case 3: engine::LoadScene("gameFall"); break;
+    case 4: engine::LoadScene("gameType"); break;
+    default: break;
+  }
+}
+
+void StartManager::OpenCategory(int selectedSection) {
+  GlobalsManager::selectedSection = selectedSection;
+  engine::LoadScene("category");
+}
+
+void StartManager::RestartLearn() { engine::LoadScene("learnCategory"); }
+
+// The game category list reads which game it was opened for.
+void StartManager::RestartFall() {
+  GlobalsManager::selectedGameType = 1;
+  engine::LoadScene("gameCategory");
+}
+
+void StartManager::RestartQuiz() {
+  GlobalsManager::selectedGameType = 2;
+  engine::LoadScene("gameCategory");
+}
+
+void StartManager::RestartType() {
+  GlobalsManager::selectedGameType = 3;
+  engine::LoadScene("gameCategory");
+}
+
+void StartManager::LoadScene(std::string sceneName) { engine::LoadScene(sceneName); }
+
+void StartManager::ClickShareButton(std::string message) {
+  if (AnalyticsEnabled()) engine::Cloud::Analytics().LogEvent("actionShare", "button", "start");
+  std::string link = GlobalsManager::storeWebPageUrl + AppPackageId() + "&referrer=utm_source%3Dappshare";
+  engine::Platform().Share(AppTitle(), AppTitle() + ". " + message + " : " + link);
+  GlobalsManager::ProcessMissionValue(5, 1);
+}
+
+void StartManager::ClickRateButton() {
+  if (AnalyticsEnabled()) engine::Cloud::Analytics().LogEvent("actionRate", "button", "start");
+  GlobalsManager::OpenRateUrl();
+}
+
+void StartManager::ShowBtnMoreApps() { engine::LoadScene("learnResult"); }
+
+void StartManager::DeletePrefs() { engine::Prefs().DeleteAll(); }
+
+void RegisterStartManager() {
+  engine::Registry::Register<StartManager>("StartManager")
+      .Handler("OpenMenu", &StartManager::OpenMenu)
+      .Handler("CloseMenu", &StartManager::CloseMenu)
+      .Handler("OpenCategory2", &StartManager::OpenCategory2)
+      .Handler("OpenCategory", &StartManager::OpenCategory)
+      .Handler("RestartLearn", &StartManager::RestartLearn)
+      .Handler("RestartFall", &StartManager::RestartFall)
+      .Handler("RestartQuiz", &StartManager::RestartQuiz)
+      .Handler("RestartType", &StartManager::RestartType)
+      .Handler("LoadScene", &StartManager::LoadScene)
+      .Handler("ClickShareButton", &StartManager::ClickShareButton)
+      .Handler("ClickRateButton", &StartManager::ClickRateButton)
+      .Handler("ClickMissionComplete", &StartManager::ClickMissionComplete)
+      .Handler("ShowBtnMoreApps", &StartManager::ShowBtnMoreApps)
+      .Handler("DeletePrefs", &StartManager::DeletePrefs)
+      .Field("prefabMissionComplete", &StartManager::prefabMissionComplete);
+}

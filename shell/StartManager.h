@@ -1,0 +1,90 @@
+// The start screen, hub of the game: every load sets up the shared state (stored
+// settings, language, catalogue, missions), shows the progress of each mode and a
+// pop-up for every mission completed since it was last acknowledged, and offers
+// the main menu.
+#pragma once
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/Tween.h"
+
+struct Mission;
+
+class StartManager : public engine::Behaviour {
+ public:
+  engine::GameObject* btnMoreApps = nullptr;
+  engine::GameObject* btnMyWords = nullptr;
+  engine::GameObject* btnPrizes = nullptr;
+  engine::GameObject* btnOpenMenu = nullptr;
+  engine::GameObject* btnCloseMenu = nullptr;
+  engine::GameObject* panelMenu = nullptr;
+  engine::GameObject* learnProgressBar = nullptr;
+  engine::GameObject* learnEmptyBar = nullptr;
+  engine::GameObject* fallProgressBar = nullptr;
+  engine::GameObject* fallEmptyBar = nullptr;
+  engine::GameObject* quizProgressBar = nullptr;
+  engine::GameObject* quizEmptyBar = nullptr;
+  engine::GameObject* typeProgressBar = nullptr;
+  engine::GameObject* typeEmptyBar = nullptr;
+  engine::GameObject* missionProgressBar = nullptr;
+  engine::GameObject* missionEmptyBar = nullptr;
+  engine::GameObject* txtLearnWordsCount = nullptr;
+  engine::GameObject* txtFallWordsCount = nullptr;
+  engine::GameObject* txtQuizWordsCount = nullptr;
+  engine::GameObject* txtTypeWordsCount = nullptr;
+  engine::GameObject* txtFallCheckpoint = nullptr;
+  engine::GameObject* txtQuizCheckpoint = nullptr;
+  engine::GameObject* txtTypeCheckpoint = nullptr;
+  engine::GameObject* txtPoints = nullptr;
+  engine::GameObject* txtCoinsCount = nullptr;
+
+  // Set in the scene: the mission pop-up template; the pop-up made last and its slide-in.
+  engine::GameObject* prefabMissionComplete = nullptr;
+  engine::GameObject* _prefabMissionComplete = nullptr;
+  engine::Sequence seqMission = engine::Sequence::None();
+
+  int wordsCount = 0;
+  int learnWordsCount = 0;
+  int fallWordsCount = 0;
+  int quizWordsCount = 0;
+  int typeWordsCount = 0;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void OpenMenu();
+  void CloseMenu();
+  void OpenCategory2(int selectedSection);
+  void OpenCategory(int selectedSection);
+  void RestartLearn();
+  void RestartFall();
+  void RestartQuiz();
+  void RestartType();
+  void LoadScene(std::string sceneName);
+  void ClickShareButton(std::string message);
+  void ClickRateButton();
+  void ClickMissionComplete(int missionID);
+  void ShowBtnMoreApps();
+  void DeletePrefs();
+
+ private:
+  engine::GameObject* Find(const std::string& name) const;
+  void ReadRateReminder();
+  bool OfferRateDialog();
+  void LogStartAnalytics();
+  void ReadCoinsAndPrizes();
+  void FollowFreeCoins();
+  void ReadSwitches();
+  void SetCountProperties();
+  void ShowProgressRows();
+  void ShowProgressRow(engine::GameObject* progressBar, engine::GameObject* emptyBar, engine::GameObject* countLabel,
+                       int done, int total);
+  void ShowCheckpoint(engine::GameObject* checkpointLabel, int done, int step);
+  void ShowMissionsRow();
+  void ShowMissionPopups();
+  void ShowMissionPopup(int missionID);
+  void FillMissionPopup(engine::GameObject* popup, const Mission& mission);
+};
+
+void RegisterStartManager();

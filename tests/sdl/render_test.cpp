@@ -1,0 +1,302 @@
+// Drawing of a small synthetic scene checked at known pixels: letterbox, plain
+// and tinted pictures, button tints, 9-slicing, radial fill, preserved aspect,
+// scroll view clipping, draw order and what is never drawn; the draw list that
+// decides when a window redraws; screenshot files.
+#include <gtest/gtest.h>
+
+#include "SdlTestScenes.h"
+#include "platform/sdl/DrawList.h"
+#include "platform/sdl/OffscreenDisplay.h"
+
+using sdl_test::Place;
+using sdl_test::Rgba;
+
+namespace {
+
+constexpr Rgba kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+constexpr engine::Color kRedColor{1, 0, 0, 1}, kGreenColor{0, 1, 0, 1}, kBlueColor{0, 0, 1, 1};
+
+// 1280 × 800: the canvas at half size with 40-pixel bars above and below.
+class RenderTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 1280, kHeight = 800;
+  engine::Scene scene_{"render"};
+  platform_sdl::OffscreenDisplay display_;
+  platform_sdl::Viewport viewport_ = platform_sdl::Viewport::Fit(kWidth, kHeight);
+  SDL_Surface* picture_ = nullptr;
+
+  void Render() {
+    std::string error;
+    picture_ = display_.Render(scene_, kWidth, kHeight, &error);
+    ASSERT_NE(picture_, nullptr) << error;
+  }
+  // Colour at a canvas point (y up).
+  Rgba At(float x, float y) {
+    auto px = viewport_.ToPixels({x, y, 0, 0});
+    return sdl_test::PixelAt(picture_, int(px.x), int(px.y));
+  }
+  engine::GameObject* Box(const std::string& name, engine::Rect r, engine::Color c, engine::GameObject* parent = nullptr) {
+    auto* o = Place(parent ? *parent : scene_.root(), name, r);
+    sdl_test::AddImage(o, c);
+    return o;
+  }
+};
+
+TEST_F(RenderTest, LetterboxBarsAroundTheCanvas) {
+  Box("full", {0, 0, 2560, 1440}, kBlueColor);
+  Render();
+  auto bar = platform_sdl::kLetterboxColor;
+  EXPECT_TRUE(sdl_test::PixelAt(picture_, 640, 10).Near({bar.r, bar.g, bar.b}, 0));
+  EXPECT_TRUE(sdl_test::PixelAt(picture_, 640, 790).Near({bar.r, bar.g, bar.b}, 0));
+  EXPECT_TRUE(sdl_test::PixelAt(picture_, 640, 41).Near(kBlue, 0));
+  EXPECT_TRUE(sdl_test::PixelAt(picture_, 640, 758).Near(kBlue, 0));
+}
+
+TEST_F(RenderTest, PlainRectanglesBlendTheirAlphaAndLaterSiblingsDrawOnTop) {
+  Box("red", {100, 100, 400, 400}, kRedColor);
+  Box("green", {300, 100, 400, 400}, kGreenColor);
+  Box("veil", {0, 1000, 400, 400}, {1, 1, 1, 0.5f});
+  Render();
+  EXPECT_TRUE(At(200, 300).Near(kRed));
+  EXPECT_TRUE(At(400, 300).Near(kGreen));
+  EXPECT_TRUE(At(200, 1200).Near({128, 128, 128}));
+  EXPECT_TRUE(At(1500, 700).Near(kBlack));
+}
+
+TEST_F(RenderTest, InactiveDisabledTransparentAndTemplateObjectsAreNotDrawn) {
+  auto* parent = Box("parent", {0, 0, 400, 400}, kRedColor);
+  parent->SetActive(false);
+  Box("child", {0, 0, 200, 200}, kGreenColor, parent);
+  Box("disabled", {600, 0, 400, 400}, kGreenColor)->GetComponent<engine::Image>()->enabled = false;
+  Box("clear", {1200, 0, 400, 400}, {0, 1, 0, 0});
+  auto tmpl = std::make_unique<engine::GameObject>("template");
+  sdl_test::AddImage(tmpl.get(), kGreenColor);
+  tmpl->rect.anchorMin = {0, 0};
+  tmpl->rect.anchorMax = {1, 1};
+  scene_.AddTemplate(std::move(tmpl));
+  Render();
+  for (float x : {100.f, 800.f, 1400.f, 2000.f}) EXPECT_TRUE(At(x, 100).Near(kBlack)) << x;
+}
+
+TEST_F(RenderTest, PicturesAreTintedAndKeepTheirAspectWhenAsked) {
+  auto white = sdl_test::WritePicture("white-wide", 64, 32, [](int, int) { return kWhite; });
+  sdl_test::AddImage(Place(scene_.root(), "tinted", {0, 0, 400, 400}), kBlueColor, white);
+  auto* kept = sdl_test::AddImage(Place(scene_.root(), "kept", {600, 0, 400, 400}), kGreenColor, white);
+  kept->preserveAspect = true;
+  Render();
+  EXPECT_TRUE(At(50, 350).Near(kBlue));
+  EXPECT_TRUE(At(800, 200).Near(kGreen));
+  EXPECT_TRUE(At(800, 380).Near(kBlack));  // a 2:1 picture in a square leaves bands above and below
+  EXPECT_TRUE(At(800, 20).Near(kBlack));
+}
+
+TEST_F(RenderTest, ButtonTintFollowsItsState) {
+  auto* o = Box("button", {0, 0, 400, 400}, {1, 1, 1, 1});
+  auto* button = o->AddComponent<engine::Button>();
+  button->normalColor = {1, 0, 0, 1};
+  button->pressedColor = {0, 1, 0, 1};
+  button->disabledColor = {0, 0, 1, 1};
+  Render();
+  EXPECT_TRUE(At(200, 200).Near(kRed));
+  button->pressed = true;
+  Render();
+  EXPECT_TRUE(At(200, 200).Near(kGreen));
+  button->interactable = false;
+  Render();
+  EXPECT_TRUE(At(200, 200).Near(kBlue));
+}
+
+// A 64-pixel picture with a 16-pixel red frame around green.
+engine::Sprite FramePicture() {
+  return sdl_test::WritePicture("frame", 64, 64, [](int x, int y) {
+    bool frame = x < 16 || y < 16 || x >= 48 || y >= 48;
+    return frame ? kRed : kGreen;
+  });
+}
+
+TEST_F(RenderTest, SlicedImagesKeepTheirCornersAtOneUnitPerSourcePixel) {
+  auto frame = FramePicture();
+  auto* sliced = sdl_test::AddImage(Place(scene_.root(), "sliced", {0, 0, 800, 400}), {1, 1, 1, 1}, frame);
+  sliced->type = engine::ImageType::Sliced;
+  sliced->border = 16;  // the red frame, drawn 16 units = 8 pixels wide here
+  sdl_test::AddImage(Place(scene_.root(), "simple", {1000, 0, 800, 400}), {1, 1, 1, 1}, frame);
+  Render();
+  EXPECT_TRUE(At(6, 394).Near(kRed, 40));     // corner
+  EXPECT_TRUE(At(400, 394).Near(kRed, 40));   // top edge
+  EXPECT_TRUE(At(40, 200).Near(kGreen, 40));  // just inside the corner size: the middle
+  EXPECT_TRUE(At(400, 200).Near(kGreen, 40));
+  EXPECT_TRUE(At(1060, 200).Near(kRed, 40));  // stretched whole: the frame is a quarter wide
+}
+
+TEST_F(RenderTest, SlicedCornersShrinkInARectangleSmallerThanTwoCorners) {
+  auto* sliced = sdl_test::AddImage(Place(scene_.root(), "small", {0, 0, 40, 40}), {1, 1, 1, 1}, FramePicture());
+  sliced->type = engine::ImageType::Sliced;
+  sliced->border = 64;  // four corners of 32 source pixels, each shrunk to a quarter of the box
+  Render();
+  EXPECT_TRUE(At(4, 4).Near(kRed, 60));
+  EXPECT_TRUE(At(36, 36).Near(kRed, 60));
+  EXPECT_TRUE(At(20, 20).Near(kGreen, 100));
+  EXPECT_TRUE(At(50, 20).Near(kBlack));
+}
+
+// A rounded-panel picture whose corners take half of it each: the seam stretches.
+TEST_F(RenderTest, SlicedBorderOfHalfThePictureStretchesTheSeam) {
+  auto frame = FramePicture();
+  auto* pill = sdl_test::AddImage(Place(scene_.root(), "pill", {0, 0, 800, 400}), {1, 1, 1, 1}, frame);
+  pill->type = engine::ImageType::Sliced;
+  pill->border = 32;
+  Render();
+  EXPECT_TRUE(At(400, 200).Near(kGreen, 40));
+  EXPECT_TRUE(At(400, 390).Near(kRed, 40));
+  EXPECT_TRUE(At(6, 200).Near(kRed, 40));
+}
+
+TEST_F(RenderTest, RadialFillSweepsClockwiseFromTheTop) {
+  struct Case {
+    float fill;
+    bool topRight, bottomRight, bottomLeft, topLeft;
+  } cases[] = {
+      {0.25f, true, false, false, false},
+      {0.5f, true, true, false, false},
+      {0.75f, true, true, true, false},
+      {1.0f, true, true, true, true},
+      {0.0f, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fill);
+    engine::Scene scene("fill");
+    auto* o = Place(scene.root(), "pie", {1000, 400, 600, 600});
+    auto* image = sdl_test::AddImage(o, kGreenColor);
+    image->type = engine::ImageType::Filled;
+    image->fillAmount = c.fill;
+    picture_ = display_.Render(scene, kWidth, kHeight);
+    ASSERT_NE(picture_, nullptr);
+    // Points a little past each quarter's middle, clockwise order.
+    EXPECT_EQ(At(1450, 850).Near(kGreen), c.topRight);
+    EXPECT_EQ(At(1450, 550).Near(kGreen), c.bottomRight);
+    EXPECT_EQ(At(1150, 550).Near(kGreen), c.bottomLeft);
+    EXPECT_EQ(At(1150, 850).Near(kGreen), c.topLeft);
+  }
+}
+
+TEST_F(RenderTest, RadialFillShowsThePictureInsideTheSweep) {
+  auto frame = FramePicture();
+  auto* image = sdl_test::AddImage(Place(scene_.root(), "pie", {1000, 400, 640, 640}), {1, 1, 1, 1}, frame);
+  image->type = engine::ImageType::Filled;
+  image->fillAmount = 0.5f;
+  Render();
+  EXPECT_TRUE(At(1600, 1000).Near(kRed, 40));   // frame at the top-right corner
+  EXPECT_TRUE(At(1400, 700).Near(kGreen, 40));  // middle, right of the centre line
+  EXPECT_TRUE(At(1100, 700).Near(kBlack));
+}
+
+TEST_F(RenderTest, ScrollViewsClipTheirChildrenAndNestedViewsClipToBoth) {
+  auto* outer = Box("outer", {400, 400, 800, 600}, {0.2f, 0.2f, 0.2f, 1});
+  auto* content = Box("content", {-400, -400, 1600, 1400}, kRedColor, outer);
+  outer->AddComponent<engine::ScrollRect>()->content = content;
+  auto* inner = Box("inner", {1000, 600, 800, 400}, {0, 0, 0.5f, 1}, content);  // pokes out to the right
+  auto* innerContent = Box("innerContent", {-200, -200, 1200, 800}, kGreenColor, inner);
+  inner->AddComponent<engine::ScrollRect>()->content = innerContent;
+  Box("after", {1800, 100, 200, 200}, kBlueColor);  // drawn after the views, unclipped
+  Render();
+  EXPECT_TRUE(At(450, 450).Near(kRed));       // content inside the outer view
+  EXPECT_TRUE(At(300, 450).Near(kBlack));     // content outside it
+  EXPECT_TRUE(At(1100, 1050).Near(kBlack));   // above the outer view
+  EXPECT_TRUE(At(1150, 800).Near(kGreen));    // inner content inside both views
+  EXPECT_TRUE(At(1300, 800).Near(kBlack));    // inside the inner view, outside the outer
+  EXPECT_TRUE(At(1900, 200).Near(kBlue));
+}
+
+TEST_F(RenderTest, LabelsAreDrawnInTheirColourAndAlignedInTheirRectangle) {
+  struct Case {
+    engine::HAlign h;
+    engine::VAlign v;
+    float inkX, inkY;  // a canvas point expected in the ink's bounding box
+  } cases[] = {
+      {engine::HAlign::Left, engine::VAlign::Top, 0.1f, 0.85f},
+      {engine::HAlign::Center, engine::VAlign::Middle, 0.5f, 0.5f},
+      {engine::HAlign::Right, engine::VAlign::Bottom, 0.9f, 0.15f},
+  };
+  for (const Case& c : cases) {
+    engine::Scene scene("label");
+    engine::Rect box{400, 400, 1600, 600};
+    auto* t = Place(scene.root(), "label", box)->AddComponent<engine::Text>();
+    t->text = "MMMM";
+    t->fontSize = 160;
+    t->color = kGreenColor;
+    t->halign = c.h;
+    t->valign = c.v;
+    picture_ = display_.Render(scene, kWidth, kHeight);
+    ASSERT_NE(picture_, nullptr);
+    // Ink bounding box in canvas units.
+    float x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (sdl_test::PixelAt(picture_, x, y).g > 128) {
+          auto p = viewport_.ToCanvas(x, y);
+          x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+    float px = box.x + c.inkX * box.w, py = box.y + c.inkY * box.h;
+    EXPECT_TRUE(px >= x0 && px <= x1 && py >= y0 && py <= y1)
+        << "ink " << x0 << ".." << x1 << " x " << y0 << ".." << y1 << " misses " << px << "," << py;
+    EXPECT_TRUE(x0 >= box.x && x1 <= box.x + box.w && y0 >= box.y && y1 <= box.y + box.h);
+  }
+}
+
+TEST(DrawListTest, ChangesOnlyWhenTheSceneChanges) {
+  engine::Scene scene("list");
+  auto* o = Place(scene.root(), "button", {0, 0, 400, 400});
+  sdl_test::AddImage(o, {1, 1, 1, 1});
+  auto* button = o->AddComponent<engine::Button>();
+  auto* t = Place(scene.root(), "label", {0, 0, 400, 400})->AddComponent<engine::Text>();
+  t->text = "bee";
+  auto viewport = platform_sdl::Viewport::Fit(1280, 720);
+  auto first = platform_sdl::BuildDrawList(scene, viewport);
+  EXPECT_EQ(first, platform_sdl::BuildDrawList(scene, viewport));
+  EXPECT_EQ(first.items.size(), 2u);
+  button->hovered = true;
+  EXPECT_NE(first, platform_sdl::BuildDrawList(scene, viewport));
+  button->hovered = false;
+  t->text = "abeille";
+  EXPECT_NE(first, platform_sdl::BuildDrawList(scene, viewport));
+  t->text = "bee";
+  EXPECT_NE(first, platform_sdl::BuildDrawList(scene, platform_sdl::Viewport::Fit(1920, 1080)));
+  // Text size follows the output: 48 canvas units at half scale are 24 pixels.
+  EXPECT_EQ(first.items[1].pixelSize, 24);
+}
+
+TEST(DrawListTest, ImagesOutsideTheCanvasOrTheirViewAreLeftOut) {
+  engine::Scene scene("cull");
+  sdl_test::AddImage(Place(scene.root(), "offscreen", {3000, 0, 200, 200}), {1, 1, 1, 1});
+  auto* view = Place(scene.root(), "view", {0, 0, 400, 400});
+  auto* content = Place(*view, "content", {0, 0, 400, 2000});
+  view->AddComponent<engine::ScrollRect>()->content = content;
+  sdl_test::AddImage(Place(*content, "hidden", {0, 1000, 400, 200}), {1, 1, 1, 1});
+  sdl_test::AddImage(Place(*content, "shown", {0, 0, 400, 200}), {1, 1, 1, 1});
+  auto list = platform_sdl::BuildDrawList(scene, platform_sdl::Viewport::Fit(1280, 720));
+  ASSERT_EQ(list.items.size(), 3u);
+  EXPECT_EQ(list.items[0].kind, platform_sdl::DrawKind::PushClip);
+  EXPECT_EQ(list.items[1].kind, platform_sdl::DrawKind::Image);
+  EXPECT_EQ(list.items[2].kind, platform_sdl::DrawKind::PopClip);
+}
+
+TEST(ScreenshotTest, WritesAPngOfTheAskedSizeOrSaysWhyNot) {
+  engine::Scene scene("shot");
+  sdl_test::AddImage(Place(scene.root(), "full", {0, 0, 2560, 1440}), kRedColor);
+  platform_sdl::OffscreenDisplay display;
+  std::string file = (sdl_test::OutputDir() / "shot.png").string();
+  ASSERT_EQ(display.Screenshot(scene, file, 640, 480), "");
+  SDL_Surface* png = IMG_Load(file.c_str());
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->w, 640);
+  EXPECT_EQ(png->h, 480);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+  EXPECT_TRUE(sdl_test::PixelAt(argb, 320, 240).Near(kRed, 0));
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(png);
+  EXPECT_NE(display.Screenshot(scene, file, 0, 480), "");
+  EXPECT_NE(display.Screenshot(scene, file, 640, 100000), "");
+  EXPECT_NE(display.Screenshot(scene, "/nonexistent-dir/shot.png", 640, 480), "");
+}
+
+}  // namespace

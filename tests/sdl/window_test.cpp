@@ -1,0 +1,140 @@
+// The window path against the offscreen path (the same picture, read back from
+// the window's renderer), under the dummy video driver and under X11 in Xvfb; and
+// the frame loop's way out: after the first frame of the first real scene, or when
+// the game quits, with the store committed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "SdlTestScenes.h"
+#include "engine/Engine.h"
+#include "engine/PrefStore.h"
+#include "platform/sdl/OffscreenDisplay.h"
+#include "platform/sdl/Window.h"
+
+using sdl_test::Place;
+
+namespace {
+
+constexpr const char* kXvfbChild = "MOTMOT_XVFB_CHILD";
+
+// A bit of everything the renderer draws.
+void BuildGallery(engine::Scene& scene) {
+  sdl_test::AddImage(Place(scene.root(), "background", {0, 0, 2560, 1440}), {0.95f, 0.92f, 0.85f, 1});
+  auto frame = sdl_test::WritePicture("gallery-frame", 64, 64, [](int x, int y) {
+    bool edge = x < 16 || y < 16 || x >= 48 || y >= 48;
+    return edge ? sdl_test::Rgba{40, 90, 160} : sdl_test::Rgba{250, 250, 250};
+  });
+  auto* panel = sdl_test::AddImage(Place(scene.root(), "panel", {200, 200, 1000, 900}), {1, 1, 1, 1}, frame);
+  panel->type = engine::ImageType::Sliced;
+  panel->border = 32;
+  auto* pie = sdl_test::AddImage(Place(scene.root(), "pie", {1500, 700, 500, 500}), {0.9f, 0.4f, 0.1f, 1});
+  pie->type = engine::ImageType::Filled;
+  pie->fillAmount = 0.6f;
+  auto* view = Place(scene.root(), "view", {1400, 100, 900, 400});
+  auto* content = Place(*view, "content", {0, -300, 900, 700});
+  view->AddComponent<engine::ScrollRect>()->content = content;
+  sdl_test::AddImage(Place(*content, "row", {50, 0, 800, 650}), {0.3f, 0.7f, 0.4f, 0.8f});
+  auto* label = Place(scene.root(), "title", {250, 900, 900, 160})->AddComponent<engine::Text>();
+  label->text = "l'abeille — نحلة — 蜜蜂";
+  label->fontSize = 80;
+  label->color = {0.1f, 0.1f, 0.2f, 1};
+}
+
+// Largest channel difference, and how many pixels differ by more than a shade.
+struct Difference {
+  int largest = 0;
+  int pixels = 0;
+};
+
+Difference Compare(SDL_Surface* a, SDL_Surface* b) {
+  constexpr int kShade = 24;
+  Difference d;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x) {
+      auto p = sdl_test::PixelAt(a, x, y), q = sdl_test::PixelAt(b, x, y);
+      int diff = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+      d.largest = std::max(d.largest, diff);
+      if (diff > kShade) ++d.pixels;
+    }
+  return d;
+}
+
+// `edgePixels`: how many pixels may differ by more than a shade, where another
+// rasteriser places the edge of a slanted or filtered shape one pixel over.
+void ExpectWindowMatchesOffscreen(const char* driver, int edgePixels) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    engine::Scene scene("gallery");
+    BuildGallery(scene);
+    std::string error;
+    auto window = platform_sdl::GameWindow::Open({.width = 800, .height = 600}, &error);
+    ASSERT_NE(window, nullptr) << error;
+    ASSERT_TRUE(window->Draw(&scene, false));
+    EXPECT_FALSE(window->Draw(&scene, false)) << "an unchanged scene is not drawn again";
+    ASSERT_TRUE(window->Draw(&scene, true));
+    auto shown = window->ReadPixels();
+    ASSERT_NE(shown, nullptr) << SDL_GetError();
+    platform_sdl::OffscreenDisplay display;
+    SDL_Surface* expected = display.Render(scene, shown->w, shown->h);
+    ASSERT_NE(expected, nullptr);
+    Difference d = Compare(shown.get(), expected);
+    EXPECT_LE(d.pixels, edgePixels) << driver << " with " << window->RendererName();
+    if (window->RendererName() == "software") {
+      EXPECT_EQ(d.largest, 0) << driver;
+    }
+    std::cout << driver << " / " << window->RendererName() << ": largest difference " << d.largest << ", "
+              << d.pixels << " pixels over a shade\n";
+    IMG_SavePNG(shown.get(), (sdl_test::OutputDir() / (std::string("window-") + driver + ".png")).c_str());
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(WindowTest, DummyDriverWindowShowsTheOffscreenPicture) { ExpectWindowMatchesOffscreen("dummy", 0); }
+
+// Runs itself under xvfb-run, where the child compares an X11 window with the offscreen picture.
+TEST(WindowTest, X11WindowUnderXvfbShowsTheOffscreenPicture) {
+  if (std::getenv(kXvfbChild)) {
+    // At most 0.1% of the 800 × 600 pixels, on shape edges.
+    ExpectWindowMatchesOffscreen("x11", 480);
+    return;
+  }
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  std::string command = std::string(kXvfbChild) + "=1 xvfb-run -a -s '-screen 0 1280x1024x24' /proc/" +
+                        std::to_string(getpid()) + "/exe --gtest_filter=WindowTest.X11WindowUnderXvfbShowsTheOffscreenPicture";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+class FrameLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto dir = sdl_test::OutputDir() / "scenes";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"boot", "start"}) std::ofstream(dir / (std::string(name) + ".json")) << R"({"scene": ")" << name << R"("})";
+    engine::Engine::Get().Reset();
+    engine::Engine::Get().SetSceneDirectory(dir);
+    engine::SetPrefs(std::make_unique<engine::PrefStore>());
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  }
+  void TearDown() override { engine::Engine::Get().Reset(); }
+};
+
+TEST_F(FrameLoopTest, ExitsAfterTheFirstFrameOfTheSceneAfterBootAndCommits) {
+  ASSERT_TRUE(engine::Engine::Get().LoadSceneNow("boot"));
+  engine::Engine::Get().LoadScene("start");
+  engine::Prefs().SetInt("seen", 1);
+  EXPECT_EQ(platform_sdl::RunWindow({.width = 640, .height = 360, .exitAfterFirstFrame = true}), 0);
+  EXPECT_EQ(engine::Engine::Get().ActiveSceneName(), "start");
+  EXPECT_FALSE(engine::Prefs().HasPendingChanges());
+}
+
+TEST_F(FrameLoopTest, EndsWhenTheGameQuits) {
+  ASSERT_TRUE(engine::Engine::Get().LoadSceneNow("boot"));
+  engine::Engine::Get().RequestQuit();
+  EXPECT_EQ(platform_sdl::RunWindow({.width = 640, .height = 360}), 0);
+  EXPECT_GE(engine::Engine::Get().FrameCount(), 1);
+}
+
+}  // namespace
