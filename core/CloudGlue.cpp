@@ -11,7 +11,6 @@
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/PrefStore.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ std::optional<int> ParseFreeCoins(std::string_view text, int balance) {
 // The balance changes only once the new value is stored.
 void GrantFreeCoins(int coins) {
   const int balance = GlobalsManager::totalCoins + coins;
-  engine::Prefs().SetInt(GlobalsManager::prefsTotalCoins, balance);
+  GlobalsManager::prefsTotalCoins.Write(balance);
   GlobalsManager::totalCoins = balance;
   engine::Cloud::Analytics().SetUserProperty("totalCoins", std::to_string(GlobalsManager::totalCoins));
   GlobalsManager::UnsubscribeTopic(kFreeCoinsTopic);

@@ -6,7 +6,6 @@
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
-#include "engine/PrefStore.h"
 
 namespace {
 constexpr float kCheckpointShownY = -750;
@@ -100,7 +99,7 @@ void GameFrame::ReachCheckpoint() {
 void GameFrame::PayCheckpoint(int gain) {
   GlobalsManager::points += gain;
   GlobalsManager::ProcessMissionIncrement(Rules().missionID, gain);
-  engine::Prefs().SetInt(GlobalsManager::prefsPoints, GlobalsManager::points);
+  GlobalsManager::prefsPoints.Write(GlobalsManager::points);
   for (int missionID : kPointMissions) GlobalsManager::ProcessMissionValue(missionID, GlobalsManager::points);
   ShowCoins();
 }
@@ -132,7 +131,7 @@ void GameFrame::OpenRewardPanel() {
 void GameFrame::UseCoins() {
   btnUseCoins->GetComponent<engine::Button>()->interactable = false;
   GlobalsManager::totalCoins -= GlobalsManager::useCoins;
-  engine::Prefs().SetInt(GlobalsManager::prefsTotalCoins, GlobalsManager::totalCoins);
+  GlobalsManager::prefsTotalCoins.Write(GlobalsManager::totalCoins);
   ShowCoins();
   GlobalsManager::getReward = true;
   GlobalsManager::resumeReady = true;

@@ -15,9 +15,7 @@ constexpr int kRightSound = 1;
 constexpr int kWrongSound = 2;
 constexpr int kDecoys = 3;
 // The word panel shrinks to a caption while it flies onto the right card.
-constexpr float kPanelOnCardScale = 0.55f;
-
-using WordList = std::vector<std::shared_ptr<Word>>;
+constexpr float kPanelOnCardScale = 0.46f;
 
 bool Holds(const WordList& list, int wordID) {
   return std::any_of(list.begin(), list.end(), [wordID](const auto& w) { return w->wordID == wordID; });

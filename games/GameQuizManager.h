@@ -3,15 +3,13 @@
 // checkpoint, a wrong pick shows the right card and then the reward panel.
 #pragma once
 #include <array>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "core/GlobalsManager.h"
 #include "engine/Math.h"
 #include "engine/Tween.h"
 #include "games/GameFrame.h"
 
-struct Word;
 
 class GameQuizManager : public GameFrame {
  public:
@@ -27,9 +25,9 @@ class GameQuizManager : public GameFrame {
   engine::GameObject* btnListen = nullptr;
   SoundManager* soundManager = nullptr;
 
-  std::vector<std::shared_ptr<Word>> selectList;
-  std::vector<std::shared_ptr<Word>> firstCopyList;
-  std::vector<std::shared_ptr<Word>> secondCopyList;
+  WordList selectList;
+  WordList firstCopyList;
+  WordList secondCopyList;
   std::string stringWord;
   int targetIndex = 0;
   int targetWord = 0;

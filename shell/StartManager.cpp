@@ -19,6 +19,8 @@ constexpr float kPopupSlideSeconds = 0.5f;
 constexpr double kPopupLingerSeconds = 2;
 constexpr int kMyWordsFrom = 5;
 constexpr int kMoreAppsFrom = 400;
+// The app store's web page of an app, completed by the app's package id.
+constexpr const char* kStoreWebPage = "https://play.google.com/store/apps/details?id=";
 
 void SetText(engine::GameObject* label, const std::string& text) { label->GetComponent<engine::Text>()->text = text; }
 
@@ -104,16 +106,15 @@ void StartManager::LogStartAnalytics() {
   engine::Analytics& analytics = engine::Cloud::Analytics();
   analytics.LogEvent("sceneStart");
   analytics.SetUserProperty("appName", AppTitle());
-  analytics.SetUserProperty("appVersion", "iap3");
+  analytics.SetUserProperty("appVersion", GlobalsManager::appVersion);
 }
 
 void StartManager::ReadRateReminder() {
-  engine::PrefStore& prefs = engine::Prefs();
-  std::string remind = prefs.GetString(GlobalsManager::prefsRateRemind, "maybe");
-  if (remind == "maybe") prefs.SetString(GlobalsManager::prefsRateRemind, "maybe");
+  std::string remind = GlobalsManager::prefsRateRemind.Read();
+  if (remind == "maybe") GlobalsManager::prefsRateRemind.Write("maybe");
   GlobalsManager::rateRemind = remind;
-  GlobalsManager::rateCounter = prefs.GetInt(GlobalsManager::prefsRateCounter, 1);
-  GlobalsManager::points = prefs.GetInt(GlobalsManager::prefsPoints, 0);
+  GlobalsManager::rateCounter = GlobalsManager::prefsRateCounter.Read();
+  GlobalsManager::points = GlobalsManager::prefsPoints.Read();
 }
 
 // Opens the rate dialog in place of the rest of the set-up once the points pass a
@@ -123,14 +124,14 @@ bool StartManager::OfferRateDialog() {
   int nextCounter = RateReminderStep(GlobalsManager::points, GlobalsManager::rateCounter);
   if (nextCounter == 0) return false;
   GlobalsManager::rateCounter = nextCounter;
-  engine::Prefs().SetInt(GlobalsManager::prefsRateCounter, nextCounter);
+  GlobalsManager::prefsRateCounter.Write(nextCounter);
   engine::LoadScene("rate");
   return true;
 }
 
 void StartManager::ReadCoinsAndPrizes() {
-  GlobalsManager::totalCoins = engine::Prefs().GetInt(GlobalsManager::prefsTotalCoins, 0);
-  GlobalsManager::countPrizes = engine::Prefs().GetInt(GlobalsManager::prefsCountPrizes, 4);
+  GlobalsManager::totalCoins = GlobalsManager::prefsTotalCoins.Read();
+  GlobalsManager::countPrizes = GlobalsManager::prefsCountPrizes.Read();
   SetText(Find("countPrizes"), std::to_string(GlobalsManager::countPrizes));
   if (GlobalsManager::countPrizes < 1) btnPrizes->SetActive(false);
 }
@@ -144,10 +145,9 @@ void StartManager::FollowFreeCoins() {
 }
 
 void StartManager::ReadSwitches() {
-  engine::PrefStore& prefs = engine::Prefs();
-  GlobalsManager::wordSoundStatus = prefs.GetInt(GlobalsManager::prefsWordSoundStatus, 1);
-  GlobalsManager::systemSoundStatus = prefs.GetInt(GlobalsManager::prefsSystemSoundStatus, 1);
-  GlobalsManager::vibrationStatus = prefs.GetInt(GlobalsManager::prefsVibrationStatus, 1);
+  GlobalsManager::wordSoundStatus = GlobalsManager::prefsWordSoundStatus.Read();
+  GlobalsManager::systemSoundStatus = GlobalsManager::prefsSystemSoundStatus.Read();
+  GlobalsManager::vibrationStatus = GlobalsManager::prefsVibrationStatus.Read();
 }
 
 void StartManager::SetCountProperties() {
@@ -285,7 +285,7 @@ void StartManager::LoadScene(std::string sceneName) { engine::LoadScene(sceneNam
 
 void StartManager::ClickShareButton(std::string message) {
   if (AnalyticsEnabled()) engine::Cloud::Analytics().LogEvent("actionShare", "button", "start");
-  std::string link = GlobalsManager::storeWebPageUrl + AppPackageId() + "&referrer=utm_source%3Dappshare";
+  std::string link = kStoreWebPage + AppPackageId() + "&referrer=utm_source%3Dappshare";
   engine::Platform().Share(AppTitle(), AppTitle() + ". " + message + " : " + link);
   GlobalsManager::ProcessMissionValue(5, 1);
 }

@@ -37,9 +37,23 @@ DrawItem Unsliced(DrawItem item) {
   return item;
 }
 
-void Tint(SDL_Texture* texture, SDL_Color color) {
+// Colour and alpha modulation; an opaque texture drawn unfaded needs no blending.
+void Tint(SDL_Texture* texture, SDL_Color color, bool opaque = false) {
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_SetTextureBlendMode(texture, opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+bool IsOpaque(SDL_Surface* surface) {
+  if (!surface->format->Amask) return true;
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb) return false;
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      if ((row[x] >> 24) != 0xFF) return false;
+  }
+  return true;
 }
 
 // Point on the border of a rectangle (half sizes hw, hh) in the direction `angle`,
@@ -59,15 +73,13 @@ bool Renderer::LabelKey::operator<(const LabelKey& o) const {
          std::tie(o.text, o.style.pixelSize, o.style.bold, o.style.wrapWidth, o.style.halign);
 }
 
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) { SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND); }
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {}
 
 void Renderer::Draw(const DrawList& list) {
   SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_SetRenderDrawColor(sdl_, kLetterboxColor.r, kLetterboxColor.g, kLetterboxColor.b, 255);
-  SDL_RenderClear(sdl_);
-  SDL_Rect canvas = Snap(list.viewport.CanvasArea());
   SDL_SetRenderDrawColor(sdl_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, 255);
-  SDL_RenderFillRect(sdl_, &canvas);
+  SDL_RenderClear(sdl_);
+  DrawLetterbox(list.viewport);
   clips_.assign(1, list.viewport.CanvasArea());
   ApplyClip();
   for (const DrawItem& item : list.items) {
@@ -85,38 +97,53 @@ void Renderer::Draw(const DrawList& list) {
   SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
-SDL_Texture* Renderer::Picture(const std::string& file) {
-  if (auto it = pictures_.find(file); it != pictures_.end()) return it->second.get();
+void Renderer::DrawLetterbox(const Viewport& viewport) {
+  SDL_Rect canvas = Snap(viewport.CanvasArea());
+  SDL_Rect bars[] = {{0, 0, viewport.width, canvas.y},
+                     {0, canvas.y + canvas.h, viewport.width, viewport.height - canvas.y - canvas.h},
+                     {0, 0, canvas.x, viewport.height},
+                     {canvas.x + canvas.w, 0, viewport.width - canvas.x - canvas.w, viewport.height}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) FillRect(bar, kLetterboxColor);
+}
+
+const Renderer::LoadedPicture* Renderer::Picture(const std::string& file) {
+  if (auto it = pictures_.find(file); it != pictures_.end()) return &it->second;
   if (missing_.count(file)) return nullptr;
-  TexturePtr texture(IMG_LoadTexture(sdl_, file.c_str()));
+  SurfacePtr surface(IMG_Load(file.c_str()));
+  TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl_, surface.get()) : nullptr);
   if (!texture) {
     missing_.insert(file);
-    engine::Log("render: cannot load picture " + file + ": " + IMG_GetError());
+    engine::Log("render: cannot load picture " + file + ": " + (surface ? SDL_GetError() : IMG_GetError()));
     return nullptr;
   }
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  return (pictures_[file] = std::move(texture)).get();
+  LoadedPicture& picture = pictures_[file];
+  picture = {std::move(texture), IsOpaque(surface.get())};
+  return &picture;
+}
+
+void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
+  SDL_SetRenderDrawBlendMode(sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRect(sdl_, &rect);
 }
 
 void Renderer::DrawImage(const DrawItem& item) {
-  SDL_Texture* texture = item.file.empty() ? nullptr : Picture(item.file);
+  const LoadedPicture* picture = item.file.empty() ? nullptr : Picture(item.file);
+  SDL_Texture* texture = picture ? picture->texture.get() : nullptr;
   PixelRect rect = item.rect;
   int tw = 0, th = 0;
   if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-  if (texture && item.type == engine::ImageType::Sliced && item.border > 0) return DrawSliced(item, texture);
+  if (texture && item.type == engine::ImageType::Sliced && item.border > 0) return DrawSliced(item, *picture);
   if (texture && item.preserveAspect) rect = FitAspect(rect, tw, th);
   if (item.type == engine::ImageType::Filled && item.fillAmount < 1) return DrawFill(item, texture, rect);
   // Edges on whole pixels: every renderer then covers the same pixels, and touching
   // rectangles leave no seam.
   SDL_Color color = ToSdl(item.color);
   SDL_Rect dst = Snap(rect);
-  if (!texture) {
-    SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(sdl_, &dst);
-    return;
-  }
-  Tint(texture, color);
+  if (!texture) return FillRect(dst, color);
+  Tint(texture, color, picture->opaque);
   SDL_RenderCopy(sdl_, texture, nullptr, &dst);
 }
 
@@ -141,11 +168,13 @@ void Renderer::DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelR
   std::vector<int> indices;
   for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
   if (texture) Tint(texture, {255, 255, 255, 255});
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                      static_cast<int>(indices.size()));
 }
 
-void Renderer::DrawSliced(const DrawItem& item, SDL_Texture* texture) {
+void Renderer::DrawSliced(const DrawItem& item, const LoadedPicture& picture) {
+  SDL_Texture* texture = picture.texture.get();
   int tw = 0, th = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
   const PixelRect& r = item.rect;
@@ -159,7 +188,7 @@ void Renderer::DrawSliced(const DrawItem& item, SDL_Texture* texture) {
   const float sy[4] = {0, source, th - source, static_cast<float>(th)};
   const float dx[4] = {r.x, r.x + shown, r.x + r.w - shown, r.x + r.w};
   const float dy[4] = {r.y, r.y + shown, r.y + r.h - shown, r.y + r.h};
-  Tint(texture, ToSdl(item.color));
+  Tint(texture, ToSdl(item.color), picture.opaque);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),

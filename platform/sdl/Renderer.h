@@ -30,8 +30,12 @@ class Renderer {
   void Draw(const DrawList& list);
   void DrawScene(const engine::Scene& scene, const Viewport& viewport) { Draw(BuildDrawList(scene, viewport)); }
 
-  // Texture of a picture file (null when it does not load; logged once).
-  SDL_Texture* Picture(const std::string& file);
+  struct LoadedPicture {
+    TexturePtr texture;
+    bool opaque = false;  // no transparent pixel: drawn without blending when not faded
+  };
+  // A picture file's texture (null when it does not load; logged once).
+  const LoadedPicture* Picture(const std::string& file);
   std::size_t CachedLabelCount() const { return labels_.size(); }
 
  private:
@@ -46,9 +50,11 @@ class Renderer {
     std::list<LabelKey>::iterator recent;
   };
 
+  void DrawLetterbox(const Viewport& viewport);
   void DrawImage(const DrawItem& item);
   void DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelRect& rect);
-  void DrawSliced(const DrawItem& item, SDL_Texture* texture);
+  void DrawSliced(const DrawItem& item, const LoadedPicture& picture);
+  void FillRect(const SDL_Rect& rect, SDL_Color color);
   void DrawLabel(const DrawItem& item);
   const Label* FindOrRenderLabel(const std::string& text, const TextStyle& style);
   void PushClip(const PixelRect& rect);
@@ -58,7 +64,7 @@ class Renderer {
 
   SDL_Renderer* sdl_;
   TextRenderer text_;
-  std::map<std::string, TexturePtr> pictures_;
+  std::map<std::string, LoadedPicture> pictures_;
   std::set<std::string> missing_;
   std::map<LabelKey, Label> labels_;
   std::list<LabelKey> recentLabels_;  // most recent first

@@ -91,7 +91,7 @@ TEST_F(LearnTest, NextNextPreviousTakesTheSecondWordsMarkAwayAgain) {
   EXPECT_FLOAT_EQ(engine::Find("progressBar")->rect.sizeDelta.x, engine::Find("emptyBar")->rect.sizeDelta.x / 5);
   EXPECT_TRUE(Visible("btnPrev"));
   EXPECT_TRUE(Visible("btnNext"));
-  EXPECT_EQ(GlobalsManager::missionList[0].currentValue, 1);
+  EXPECT_EQ(GlobalsManager::missionList[0]->currentValue, 1);
 
   Run("click btnPrev");
   EXPECT_EQ(TextOf("txtBar"), "0 / 5");
@@ -149,8 +149,8 @@ TEST_F(LearnTest, PronunciationOffKeepsTheCardsSilentButNotTheListenButtons) {
   EXPECT_EQ(Pronunciations(), std::vector<std::string>{"words/soundsfr/2"});
   for (int i = 0; i < 4; ++i) Run("click btnNext");
   ASSERT_EQ(Scene(), "result");
-  Run("click wordRowPrefab3/btnListen");
-  Run("click wordRowPrefab4/imgWord");
+  Run("click wordRowPrefab3/panelCard/btnListen");
+  Run("click wordRowPrefab4/panelCard/imgWord");
   EXPECT_EQ(Pronunciations(), (std::vector<std::string>{"words/soundsfr/2", "words/soundsfr/3", "words/soundsfr/4"}));
 }
 
@@ -172,10 +172,22 @@ TEST_F(LearnTest, ASetOfOneWordGoesStraightToTheResult) {
   ASSERT_EQ(Scene(), "result");
   EXPECT_EQ(WordAt(100).learnStatus, 1);
   EXPECT_EQ(Pronunciations(), std::vector<std::string>{"words/soundsfr/100"});
-  EXPECT_EQ(GlobalsManager::missionList[6].currentValue, 100);
-  EXPECT_TRUE(GlobalsManager::missionList[6].isCompleted);
+  EXPECT_EQ(GlobalsManager::missionList[6]->currentValue, 100);
+  EXPECT_TRUE(GlobalsManager::missionList[6]->isCompleted);
   EXPECT_NE(Card(1), nullptr);
   EXPECT_EQ(Card(2), nullptr);
+}
+
+TEST_F(LearnTest, AMissingPictureLeavesTheCardWithoutOne) {
+  GlobalsManager::resourcePath = "nowhere";
+  Open("learn");
+  EXPECT_FALSE(engine::Find("imgWord")->GetComponent<engine::Image>()->enabled);
+  EXPECT_EQ(TextOf("txtWord"), "l'abeille");
+
+  GlobalsManager::resourcePath = "words";
+  Run("click btnNext");
+  EXPECT_TRUE(engine::Find("imgWord")->GetComponent<engine::Image>()->enabled);
+  EXPECT_EQ(engine::Find("imgWord")->GetComponent<engine::Image>()->sprite.path, "words/images/2");
 }
 
 TEST_F(LearnTest, ACategoryWithoutWordsGoesBackToStart) {

@@ -49,7 +49,8 @@ class StartTest : public ScreenTest {
   engine::GameObject* Object(const std::string& name) { return engine::Find(name); }
   float Width(const std::string& name) { return Object(name)->rect.sizeDelta.x; }
 
-  // Opens "start" once so that the catalogue and missions are built, then lets the test change them.
+  // Opens "start" once so that the catalogue and missions are built; a test then
+  // changes them and saves, as the screens do.
   void OpenPlayed() {
     engine::Prefs().SetString("rateRemind", "no");
     Open("start");
@@ -99,6 +100,7 @@ TEST_F(StartTest, ProgressRowsFollowTheWordsDone) {
   for (int i = 0; i < 7; ++i) GlobalsManager::wordList[i]->quizStatus = 1;
   for (int i = 0; i < 3; ++i) GlobalsManager::wordList[i]->typeStatus = 1;
   for (int i = 0; i < 25; ++i) GlobalsManager::wordList[i]->learnStatus = 1;
+  GlobalsManager::SaveWordValuesJSON();
   Open("start");
 
   EXPECT_EQ(TextOf("txtFallWordsCount"), "100 / 100");
@@ -123,6 +125,7 @@ TEST_F(StartTest, MyWordsButtonAppearsFromFiveLearntWords) {
     SCOPED_TRACE(learnt);
     OpenPlayed();
     for (int i = 0; i < learnt; ++i) GlobalsManager::wordList[i]->learnStatus = 1;
+    GlobalsManager::SaveWordValuesJSON();
     Open("start");
     EXPECT_EQ(Visible("btnMyWords"), learnt == 5);
   }
@@ -334,6 +337,7 @@ TEST_F(StartTest, MenuAndHubButtonsOpenTheirScreens) {
     engine::Prefs().SetInt("points", 400);
     OpenPlayed();
     for (int i = 0; i < 5; ++i) GlobalsManager::wordList[i]->learnStatus = 1;
+    GlobalsManager::SaveWordValuesJSON();
     Open("start");
     if (c.button.find("btnMenu") == 0) Run("click btnOpenMenu");
     Run("click " + c.button);

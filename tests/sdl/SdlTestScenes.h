@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -38,11 +40,26 @@ inline Rgba PixelAt(SDL_Surface* surface, int x, int y) {
   return {r, g, b, a};
 }
 
-// Folder for files the tests write (pictures they read back, screenshots to look at).
+// Folder for pictures kept for a look after the run (screenshots).
 inline std::filesystem::path OutputDir() {
   auto dir = std::filesystem::temp_directory_path() / "motmot-sdl-tests";
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+// Folder of this test process for files it writes and reads back (tests run in
+// parallel processes); removed when the process ends.
+inline std::filesystem::path ScratchDir() {
+  struct Scratch {
+    std::filesystem::path dir = OutputDir() / ("run-" + std::to_string(getpid()));
+    Scratch() { std::filesystem::create_directories(dir); }
+    ~Scratch() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  };
+  static Scratch scratch;
+  return scratch.dir;
 }
 
 // An object placed by its bottom-left corner and size in its parent's rectangle (canvas units).
@@ -72,7 +89,7 @@ inline engine::Sprite WritePicture(const std::string& name, int width, int heigh
       Uint32 v = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
       std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &v, 4);
     }
-  std::string file = (OutputDir() / (name + ".png")).string();
+  std::string file = (ScratchDir() / (name + ".png")).string();
   IMG_SavePNG(s, file.c_str());
   SDL_FreeSurface(s);
   return {name, file};

@@ -15,7 +15,7 @@ namespace {
 
 // One second of a 440 Hz tone, 16-bit mono WAV.
 engine::AudioClip WriteTone() {
-  std::string file = (sdl_test::OutputDir() / "tone.wav").string();
+  std::string file = (sdl_test::ScratchDir() / "tone.wav").string();
   const int rate = 22050, samples = rate;
   std::ofstream out(file, std::ios::binary);
   auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -42,7 +42,7 @@ TEST(MixerAudioTest, PlaysStopsAndSetsTheVolume) {
   audio.Stop();
   EXPECT_FALSE(audio.IsPlaying());
   audio.Play({"missing", ""}, 1);
-  audio.Play({"broken", (sdl_test::OutputDir() / "no-such.ogg").string()}, 1);
+  audio.Play({"broken", (sdl_test::ScratchDir() / "no-such.ogg").string()}, 1);
   EXPECT_FALSE(audio.IsPlaying());
 }
 

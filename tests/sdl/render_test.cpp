@@ -284,7 +284,7 @@ TEST(ScreenshotTest, WritesAPngOfTheAskedSizeOrSaysWhyNot) {
   engine::Scene scene("shot");
   sdl_test::AddImage(Place(scene.root(), "full", {0, 0, 2560, 1440}), kRedColor);
   platform_sdl::OffscreenDisplay display;
-  std::string file = (sdl_test::OutputDir() / "shot.png").string();
+  std::string file = (sdl_test::ScratchDir() / "shot.png").string();
   ASSERT_EQ(display.Screenshot(scene, file, 640, 480), "");
   SDL_Surface* png = IMG_Load(file.c_str());
   ASSERT_NE(png, nullptr);

@@ -189,7 +189,7 @@ TEST(ScriptRuns, LinesBreakAfterSpacesAndAroundHanButNotBeforeClosingMarks) {
 }
 
 TEST(FontSetFile, ListedFacesReplaceDefaultsAndBrokenFilesAreIgnored) {
-  auto dir = sdl_test::OutputDir();
+  auto dir = sdl_test::ScratchDir();
   {
     std::ofstream(dir / "fonts.json") << R"({"arabic": {"regular": {"file": "/x/Naskh.ttf", "index": 0}},
                                             "chinese": {"bold": {"file": "/x/cjk.ttc", "index": 2}}})";
@@ -207,7 +207,7 @@ TEST(FontSetFile, ListedFacesReplaceDefaultsAndBrokenFilesAreIgnored) {
 }
 
 TEST(FontSetFile, ResolveScriptWritesFacesThatOpen) {
-  auto out = sdl_test::OutputDir() / "resolved";
+  auto out = sdl_test::ScratchDir() / "resolved";
   std::string command = std::string("sh ") + MOTMOT_SOURCE_DIR + "/assets/fonts/resolve.sh " + out.string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   auto set = platform_sdl::FontSet::Load(out / "fonts" / "fonts.json");

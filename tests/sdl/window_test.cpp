@@ -110,7 +110,7 @@ TEST(WindowTest, X11WindowUnderXvfbShowsTheOffscreenPicture) {
 class FrameLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto dir = sdl_test::OutputDir() / "scenes";
+    auto dir = sdl_test::ScratchDir() / "scenes";
     std::filesystem::create_directories(dir);
     for (const char* name : {"boot", "start"}) std::ofstream(dir / (std::string(name) + ".json")) << R"({"scene": ")" << name << R"("})";
     engine::Engine::Get().Reset();

@@ -1,0 +1,182 @@
+// The built-in catalogue (parsed from the embedded tables) and the initialisers
+// that put the category and the words into the shared lists, unless progress is
+// stored.
+#include "core/Catalogue.h"
+
+#include <charconv>
+#include <map>
+#include <string_view>
+#include <utility>
+
+#include "core/BuiltIn.h"
+#include "core/CatalogueData.h"
+#include "core/GlobalsManager.h"
+#include "engine/Cloud.h"
+#include "engine/Log.h"
+
+namespace {
+
+constexpr int kBuiltInCategoryID = 1;
+constexpr int kBuiltInWordType = 1;
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// The data lines of a table, each split into cells; the header line is returned apart.
+struct Table {
+  std::vector<std::string_view> header;
+  std::vector<std::vector<std::string_view>> rows;
+};
+
+Table ReadTable(std::string_view tsv) {
+  Table table;
+  for (std::string_view line : Split(tsv, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (table.header.empty())
+      table.header = Split(line, '\t');
+    else
+      table.rows.push_back(Split(line, '\t'));
+  }
+  return table;
+}
+
+bool ParseId(std::string_view text, int& id) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+std::string Cell(const std::vector<std::string_view>& row, std::size_t column) {
+  return column < row.size() ? std::string(row[column]) : std::string();
+}
+
+// The Word field that holds the name in a language, or nullptr for an unknown code.
+std::string Word::*NameMember(const std::string& languageCode) {
+  static const std::map<std::string, std::string Word::*> fields = {
+      {"en", &Word::wordNameEn}, {"fr", &Word::wordNameFr}, {"de", &Word::wordNameDe}, {"tr", &Word::wordNameTr},
+      {"ru", &Word::wordNameRu}, {"it", &Word::wordNameIt}, {"sp", &Word::wordNameSp}, {"po", &Word::wordNamePo},
+      {"jp", &Word::wordNameJp}, {"ch", &Word::wordNameCh}, {"hi", &Word::wordNameHi}, {"ar", &Word::wordNameAr},
+  };
+  auto it = fields.find(languageCode);
+  return it == fields.end() ? nullptr : it->second;
+}
+
+std::vector<Word> ParseWords() {
+  const Table table = ReadTable(catalogue_data::kCatalogueTsv);
+  std::vector<Word> words;
+  for (const auto& row : table.rows) {
+    Word word;
+    if (!ParseId(row[0], word.wordID)) {
+      engine::Log("Catalogue: row without a numeric id skipped: " + std::string(row[0]));
+      continue;
+    }
+    word.wordType = kBuiltInWordType;
+    word.categoryID = kBuiltInCategoryID;
+    for (std::size_t column = 1; column < table.header.size(); ++column)
+      if (auto name = NameMember(std::string(table.header[column]))) word.*name = Cell(row, column);
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+// (id, language code) → text said.
+using PronunciationTable = std::map<std::pair<int, std::string>, std::string>;
+
+PronunciationTable ParsePronunciations() {
+  const Table table = ReadTable(catalogue_data::kPronunciationTsv);
+  PronunciationTable texts;
+  for (const auto& row : table.rows) {
+    int id = 0;
+    if (row.size() < 3 || !ParseId(row[0], id)) continue;
+    texts[{id, std::string(row[1])}] = std::string(row[2]);
+  }
+  return texts;
+}
+
+const PronunciationTable& Pronunciations() {
+  static const PronunciationTable texts = ParsePronunciations();
+  return texts;
+}
+
+// The taught languages whose empty names drop a word from a freshly built list.
+const std::string* FilterName(const Word& word, const std::string& appLanguage) {
+  for (const char* code : {"en", "de", "sp", "fr", "ru", "tr"})
+    if (appLanguage == code) return Catalogue::NameIn(word, appLanguage);
+  return nullptr;
+}
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\n\v\f\r") == std::string::npos; }
+
+void SendFirstBuildProperties() {
+  for (const char* property : {"learnCount", "fallCount", "quizCount", "typeCount", "missionCount"})
+    engine::Cloud::Analytics().SetUserProperty(property, "0");
+}
+
+}  // namespace
+
+namespace Catalogue {
+
+const std::vector<Word>& Words() {
+  static const std::vector<Word> words = ParseWords();
+  return words;
+}
+
+const std::string* NameIn(const Word& word, const std::string& languageCode) {
+  auto name = NameMember(languageCode);
+  return name ? &(word.*name) : nullptr;
+}
+
+std::string PronunciationOf(int id, const std::string& languageCode) {
+  auto text = Pronunciations().find({id, languageCode});
+  if (text != Pronunciations().end()) return text->second;
+  for (const Word& word : Words()) {
+    if (word.wordID != id) continue;
+    const std::string* name = NameIn(word, languageCode);
+    return name ? *name : std::string();
+  }
+  return std::string();
+}
+
+}  // namespace Catalogue
+
+CategoryList BuiltInCategories() {
+  return {std::make_shared<Category>(1, kBuiltInCategoryID, "Animals", 1, 1)};
+}
+
+WordList BuiltInVocabulary() {
+  WordList words;
+  for (const Word& word : Catalogue::Words()) {
+    const std::string* name = FilterName(word, GlobalsManager::appLanguage);
+    if (name && IsBlank(*name)) continue;
+    words.push_back(std::make_shared<Word>(word));
+  }
+  return words;
+}
+
+std::string GlobalsManager::InitCategory() {
+  categoryList.clear();
+  if (!prefsCategories.Read().empty()) return LoadCategoryValuesJSON();
+  categoryList = BuiltInCategories();
+  return "ok";
+}
+
+// The word list is built or loaded once per process and then kept in memory. The
+// stored picture-scene progress is restored the same way, so that it survives a
+// restart.
+std::string GlobalsManager::InitVocabulary() {
+  if (wordPremiumList.empty() && !prefsPremiumWords.Read().empty()) LoadPremiumWordValuesJSON();
+  if (prefsWords.Read().empty()) {
+    SendFirstBuildProperties();
+    wordList = BuiltInVocabulary();
+    return "words init";
+  }
+  if (wordList.empty()) LoadWordValuesJSON();
+  return "";
+}

@@ -1,0 +1,22 @@
+// The built-in catalogue as embedded at build time: the 100 words of the category
+// "Animals" with their names in twelve languages, and the pronunciation table the
+// recordings were made from. Parsed once, on first use.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/Records.h"
+
+namespace Catalogue {
+
+// The catalogue words in id order, with wordType 1, categoryID 1 and no progress.
+const std::vector<Word>& Words();
+// The name field of `word` in the language with that code ("fr", "sp", ...), or
+// nullptr for an unknown code.
+const std::string* NameIn(const Word& word, const std::string& languageCode);
+// The text a recording of word `id` in language `languageCode` says: the
+// pronunciation table's text where it has one, otherwise the written name ("" when
+// the word has no name in that language or does not exist).
+std::string PronunciationOf(int id, const std::string& languageCode);
+
+}  // namespace Catalogue

@@ -1,0 +1,120 @@
+// Missions: the thirteen built-in achievements, progress reports from the screens,
+// completion (which pays the mission's coins at once) and its acknowledgement.
+#include <algorithm>
+
+#include "core/BuiltIn.h"
+#include "core/GlobalsManager.h"
+#include "engine/Cloud.h"
+
+namespace {
+
+// Mission 12 completes when the three game missions (9, 10, 11) have completed.
+constexpr int kMasterGamerID = 12;
+constexpr int kMasterGamerTarget = 3;
+
+std::shared_ptr<Mission> FindMission(int missionID) {
+  for (const auto& mission : GlobalsManager::missionList)
+    if (mission->missionID == missionID) return mission;
+  return nullptr;
+}
+
+// The open mission with that id, or nullptr when there is none or it is completed.
+std::shared_ptr<Mission> FindOpenMission(int missionID) {
+  auto mission = FindMission(missionID);
+  return mission && !mission->isCompleted ? mission : nullptr;
+}
+
+void Complete(Mission& mission) {
+  mission.currentValue = mission.targetValue;
+  mission.isCompleted = true;
+  GlobalsManager::totalCoins += mission.coins;
+  GlobalsManager::prefsTotalCoins.Write(GlobalsManager::totalCoins);
+}
+
+void AdvanceMasterGamer() {
+  auto master = FindMission(kMasterGamerID);
+  if (!master) return;
+  master->currentValue += 1;
+  if (master->currentValue < kMasterGamerTarget) return;
+  master->currentValue = kMasterGamerTarget;
+  if (!master->isCompleted) Complete(*master);
+}
+
+void ReportMissionCount() {
+  engine::Cloud::Analytics().SetUserProperty("missionCount", std::to_string(GlobalsManager::GetMissionCompletedCount()));
+}
+
+}  // namespace
+
+MissionList BuiltInMissions() {
+  const int wizard = GlobalsManager::achievementWordWizard;
+  return {
+      std::make_shared<Mission>(1, "Student", "Learn 10 words", "1_student", 10, 10, 0, false, false),
+      std::make_shared<Mission>(2, "Hot Starter", "Reach 50 points", "5_hot_starter", 10, 50, 0, false, false),
+      std::make_shared<Mission>(3, "Word Builder", "Learn 30 words", "2_word_builder", 20, 30, 0, false, false),
+      std::make_shared<Mission>(4, "Passionate Gamer", "Reach 500 points", "6_passionate_gamer", 50, 500, 0, false,
+                                false),
+      std::make_shared<Mission>(5, "Contributor", "Share the game", "13_contributor", 10, 1, 0, false, false),
+      std::make_shared<Mission>(6, "Word Master", "Learn 60 words", "3_word_master", 40, 60, 0, false, false),
+      std::make_shared<Mission>(7, "Word Wizard", "Learn all words", "4_word_wizard", 80, wizard, 0, false, false),
+      std::make_shared<Mission>(8, "Superstar Gamer", "Reach 1000 points", "7_superstar_gamer", 100, 1000, 0, false,
+                                false),
+      std::make_shared<Mission>(9, "Spelling Champion", "Reach 1000 points in spelling game", "10_spelling_champion",
+                                100, 1000, 0, false, false),
+      std::make_shared<Mission>(10, "Quiz Champion", "Reach 700 points in quiz game", "11_quiz_champion", 100, 700, 0,
+                                false, false),
+      std::make_shared<Mission>(11, "Champion of Speed", "Reach 500 points in catch games", "12_champion_speed", 100,
+                                500, 0, false, false),
+      std::make_shared<Mission>(kMasterGamerID, "Master Gamer", "Complete all 3 game missions", "8_master_gamer", 120,
+                                kMasterGamerTarget, 0, false, false),
+      std::make_shared<Mission>(13, "Legendary Gamer", "Reach 5000 points", "9_legendary_gamer", 300, 5000, 0, false,
+                                false),
+  };
+}
+
+std::string GlobalsManager::InitMissions() {
+  missionList.clear();
+  if (!prefsMissions.Read().empty()) return LoadMissionValuesJSON();
+  missionList = BuiltInMissions();
+  return "ok";
+}
+
+void GlobalsManager::ProcessMissionValue(int missionID, int value) {
+  auto mission = FindOpenMission(missionID);
+  if (!mission) return;
+  mission->currentValue = value;
+  if (value >= mission->targetValue) {
+    Complete(*mission);
+    ReportMissionCount();
+  }
+  SaveMissionValuesJSON();
+}
+
+void GlobalsManager::ProcessMissionIncrement(int missionID, int increment) {
+  auto mission = FindOpenMission(missionID);
+  if (!mission) return;
+  mission->currentValue += increment;
+  if (mission->currentValue >= mission->targetValue) {
+    Complete(*mission);
+    AdvanceMasterGamer();
+    ReportMissionCount();
+  }
+  SaveMissionValuesJSON();
+}
+
+bool GlobalsManager::IsShowMissionComplete(int missionID) {
+  auto mission = FindMission(missionID);
+  return mission && mission->isCompleted && !mission->isShown;
+}
+
+void GlobalsManager::ClickMissionComplete(int missionID) {
+  auto mission = FindMission(missionID);
+  if (!mission) return;
+  mission->isShown = true;
+  SaveMissionValuesJSON();
+}
+
+int GlobalsManager::GetMissionCompletedCount() {
+  return static_cast<int>(
+      std::count_if(missionList.begin(), missionList.end(), [](const auto& m) { return m->isCompleted; }));
+}

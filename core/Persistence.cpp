@@ -1,0 +1,310 @@
+// Stored progress: the JSON text of the record lists ({"Items":[...]}, compact,
+// members named and ordered as the record fields, UTF-8 as is), their load and save
+// operations, the status resets and the version-marker rule of the store.
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <concepts>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "core/BuiltIn.h"
+#include "core/GlobalsManager.h"
+#include "engine/Log.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+template <class R, class T>
+concept RecordOf = std::same_as<std::remove_const_t<R>, T>;
+
+// The stored members of each record, in declaration order: visit(name, field).
+template <RecordOf<Word> R, class V>
+void VisitFields(R& w, V&& visit) {
+  visit("wordID", w.wordID);
+  visit("wordNameEn", w.wordNameEn);
+  visit("wordNameFr", w.wordNameFr);
+  visit("wordNameDe", w.wordNameDe);
+  visit("wordNameTr", w.wordNameTr);
+  visit("wordNameRu", w.wordNameRu);
+  visit("wordNameIt", w.wordNameIt);
+  visit("wordNameSp", w.wordNameSp);
+  visit("wordNamePo", w.wordNamePo);
+  visit("wordNameJp", w.wordNameJp);
+  visit("wordNameCh", w.wordNameCh);
+  visit("wordNameHi", w.wordNameHi);
+  visit("wordNameAr", w.wordNameAr);
+  visit("wordType", w.wordType);
+  visit("categoryID", w.categoryID);
+  visit("learnStatus", w.learnStatus);
+  visit("favoriteStatus", w.favoriteStatus);
+  visit("fallStatus", w.fallStatus);
+  visit("quizStatus", w.quizStatus);
+  visit("typeStatus", w.typeStatus);
+  visit("extra1Status", w.extra1Status);
+  visit("extra2Status", w.extra2Status);
+}
+
+template <RecordOf<WordPremium> R, class V>
+void VisitFields(R& w, V&& visit) {
+  visit("wordID", w.wordID);
+  visit("wordNameEn", w.wordNameEn);
+  visit("wordNameFr", w.wordNameFr);
+  visit("wordNameDe", w.wordNameDe);
+  visit("wordNameTr", w.wordNameTr);
+  visit("wordNameRu", w.wordNameRu);
+  visit("wordNameIt", w.wordNameIt);
+  visit("wordNameSp", w.wordNameSp);
+  visit("wordNamePo", w.wordNamePo);
+  visit("wordNameJp", w.wordNameJp);
+  visit("wordNameCh", w.wordNameCh);
+  visit("wordNameHi", w.wordNameHi);
+  visit("wordNameAr", w.wordNameAr);
+  visit("categoryID", w.categoryID);
+  visit("groupID", w.groupID);
+  visit("learnStatus", w.learnStatus);
+  visit("favoriteStatus", w.favoriteStatus);
+  visit("playStatus", w.playStatus);
+  visit("position", w.position);
+  visit("scale", w.scale);
+  visit("imgBackground", w.imgBackground);
+}
+
+template <RecordOf<Category> R, class V>
+void VisitFields(R& c, V&& visit) {
+  visit("appID", c.appID);
+  visit("categoryID", c.categoryID);
+  visit("categoryName", c.categoryName);
+  visit("categoryStatus", c.categoryStatus);
+  visit("categoryImage", c.categoryImage);
+}
+
+template <RecordOf<Mission> R, class V>
+void VisitFields(R& m, V&& visit) {
+  visit("missionID", m.missionID);
+  visit("missionName", m.missionName);
+  visit("missionDesc", m.missionDesc);
+  visit("missionIcon", m.missionIcon);
+  visit("coins", m.coins);
+  visit("targetValue", m.targetValue);
+  visit("currentValue", m.currentValue);
+  visit("isCompleted", m.isCompleted);
+  visit("isShown", m.isShown);
+}
+
+template <RecordOf<AppGroup> R, class V>
+void VisitFields(R& g, V&& visit) {
+  visit("appID", g.appID);
+  visit("appList", g.appList);
+}
+
+template <RecordOf<User> R, class V>
+void VisitFields(R& u, V&& visit) {
+  visit("userId", u.userId);
+  visit("points", u.points);
+  visit("lastUpdate", u.lastUpdate);
+}
+
+// A float as the shortest decimal that reads back as the same float (0.1f is
+// written 0.1, not 0.10000000149011612).
+double ShortestDecimal(float value) {
+  if (!std::isfinite(value)) return 0.0;
+  std::array<char, 32> buffer{};
+  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1, value);
+  *result.ptr = '\0';
+  return std::strtod(buffer.data(), nullptr);
+}
+
+OrderedJson ToValue(int value) { return value; }
+OrderedJson ToValue(bool value) { return value; }
+OrderedJson ToValue(const std::string& value) { return value; }
+OrderedJson ToValue(const std::vector<int>& values) { return values; }
+OrderedJson ToValue(const engine::Vec2& v) {
+  OrderedJson object;
+  object["x"] = ShortestDecimal(v.x);
+  object["y"] = ShortestDecimal(v.y);
+  return object;
+}
+OrderedJson ToValue(const engine::Vec3& v) {
+  OrderedJson object;
+  object["x"] = ShortestDecimal(v.x);
+  object["y"] = ShortestDecimal(v.y);
+  object["z"] = ShortestDecimal(v.z);
+  return object;
+}
+
+template <class T>
+OrderedJson ToObject(const T& record) {
+  OrderedJson object = OrderedJson::object();
+  VisitFields(record, [&object](const char* name, const auto& field) { object[name] = ToValue(field); });
+  return object;
+}
+
+// Reading a member: a member of another type than the field is treated as missing,
+// so the field keeps its constructor value.
+void FromValue(const Json& value, int& out) {
+  if (value.is_number_integer()) {
+    const auto n = value.get<long long>();
+    if (value.is_number_unsigned() && value.get<unsigned long long>() > std::numeric_limits<int>::max()) return;
+    if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) out = static_cast<int>(n);
+  } else if (value.is_number_float()) {
+    const double d = value.get<double>();
+    if (d == std::trunc(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+      out = static_cast<int>(d);
+  }
+}
+void FromValue(const Json& value, bool& out) {
+  if (value.is_boolean()) out = value.get<bool>();
+}
+void FromValue(const Json& value, std::string& out) {
+  if (value.is_string()) out = value.get<std::string>();
+}
+void FromValue(const Json& value, float& out) {
+  if (value.is_number()) out = value.get<float>();
+}
+void FromValue(const Json& value, std::vector<int>& out) {
+  if (!value.is_array()) return;
+  std::vector<int> values;
+  for (const Json& item : value) {
+    int n = 0;
+    FromValue(item, n);
+    values.push_back(n);
+  }
+  out = std::move(values);
+}
+template <class V>
+void FromMembers(const Json& value, V& out, std::initializer_list<std::pair<const char*, float V::*>> members) {
+  if (!value.is_object()) return;
+  for (const auto& [name, member] : members) {
+    auto it = value.find(name);
+    if (it != value.end()) FromValue(*it, out.*member);
+  }
+}
+void FromValue(const Json& value, engine::Vec2& out) {
+  FromMembers(value, out, {{"x", &engine::Vec2::x}, {"y", &engine::Vec2::y}});
+}
+void FromValue(const Json& value, engine::Vec3& out) {
+  FromMembers(value, out, {{"x", &engine::Vec3::x}, {"y", &engine::Vec3::y}, {"z", &engine::Vec3::z}});
+}
+
+template <class T>
+std::shared_ptr<T> FromObject(const Json& object) {
+  auto record = std::make_shared<T>();
+  VisitFields(*record, [&object](const char* name, auto& field) {
+    auto it = object.find(name);
+    if (it != object.end()) FromValue(*it, field);
+  });
+  return record;
+}
+
+// The key under which an unreadable stored text of `key` is kept.
+std::string BackupKeyOf(const std::string& key) { return key + ".unreadable"; }
+
+// Replaces `list` with the records stored under `key`. Nothing stored gives the
+// built-in list. A text that cannot be read is kept under its backup key, logged,
+// and the built-in list is used; the stored text itself stays until the next save.
+template <class T, class BuiltIn>
+std::string LoadList(const StringPref& key, std::vector<std::shared_ptr<T>>& list, BuiltIn builtIn) {
+  const std::string text = key.Read();
+  if (text.empty()) {
+    list = builtIn();
+    return text;
+  }
+  try {
+    list = GlobalsManager::JsonHelper::FromJson<T>(text);
+  } catch (const std::invalid_argument& error) {
+    const std::string backup = BackupKeyOf(key);
+    engine::Prefs().SetString(backup, text);
+    engine::Log("GlobalsManager: stored \"" + key + "\" cannot be read (" + error.what() + "); kept under \"" +
+                backup + "\", starting from the built-in list");
+    list = builtIn();
+  }
+  return text;
+}
+
+template <class T>
+std::string SaveList(const StringPref& key, const std::vector<std::shared_ptr<T>>& list) {
+  std::string text = GlobalsManager::JsonHelper::ToJson(list);
+  key.Write(text);
+  return text;
+}
+
+template <class Status>
+void ResetWordStatus(Status Word::*status) {
+  for (const auto& word : GlobalsManager::wordList) (*word).*status = 0;
+  GlobalsManager::SaveWordValuesJSON();
+  GlobalsManager::LoadWordValuesJSON();
+}
+
+}  // namespace
+
+template <class T>
+std::string GlobalsManager::JsonHelper::ToJson(const std::vector<std::shared_ptr<T>>& array, bool prettyPrint) {
+  OrderedJson items = OrderedJson::array();
+  for (const auto& record : array) items.push_back(record ? ToObject(*record) : OrderedJson());
+  OrderedJson wrapper;
+  wrapper["Items"] = std::move(items);
+  return wrapper.dump(prettyPrint ? 4 : -1, ' ', false, Json::error_handler_t::replace);
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> GlobalsManager::JsonHelper::FromJson(const std::string& json) {
+  Json wrapper = Json::parse(json, nullptr, false);
+  if (wrapper.is_discarded()) throw std::invalid_argument("not JSON");
+  if (!wrapper.is_object()) throw std::invalid_argument("not a JSON object");
+  auto items = wrapper.find("Items");
+  if (items == wrapper.end() || !items->is_array()) throw std::invalid_argument("no \"Items\" array");
+  std::vector<std::shared_ptr<T>> records;
+  records.reserve(items->size());
+  for (const Json& item : *items) {
+    if (!item.is_object()) throw std::invalid_argument("an item is not an object");
+    records.push_back(FromObject<T>(item));
+  }
+  return records;
+}
+
+template std::string GlobalsManager::JsonHelper::ToJson(const WordList&, bool);
+template std::string GlobalsManager::JsonHelper::ToJson(const WordPremiumList&, bool);
+template std::string GlobalsManager::JsonHelper::ToJson(const CategoryList&, bool);
+template std::string GlobalsManager::JsonHelper::ToJson(const MissionList&, bool);
+template std::string GlobalsManager::JsonHelper::ToJson(const AppGroupList&, bool);
+template std::string GlobalsManager::JsonHelper::ToJson(const UserList&, bool);
+template WordList GlobalsManager::JsonHelper::FromJson<Word>(const std::string&);
+template WordPremiumList GlobalsManager::JsonHelper::FromJson<WordPremium>(const std::string&);
+template CategoryList GlobalsManager::JsonHelper::FromJson<Category>(const std::string&);
+template MissionList GlobalsManager::JsonHelper::FromJson<Mission>(const std::string&);
+template AppGroupList GlobalsManager::JsonHelper::FromJson<AppGroup>(const std::string&);
+template UserList GlobalsManager::JsonHelper::FromJson<User>(const std::string&);
+
+std::string GlobalsManager::LoadWordValuesJSON() { return LoadList(prefsWords, wordList, BuiltInVocabulary); }
+std::string GlobalsManager::LoadCategoryValuesJSON() {
+  return LoadList(prefsCategories, categoryList, BuiltInCategories);
+}
+std::string GlobalsManager::LoadMissionValuesJSON() { return LoadList(prefsMissions, missionList, BuiltInMissions); }
+// The picture-scene catalogue has no built-in objects.
+std::string GlobalsManager::LoadPremiumWordValuesJSON() {
+  return LoadList(prefsPremiumWords, wordPremiumList, [] { return WordPremiumList(); });
+}
+
+std::string GlobalsManager::SaveWordValuesJSON() { return SaveList(prefsWords, wordList); }
+std::string GlobalsManager::SaveCategoryValuesJSON() { return SaveList(prefsCategories, categoryList); }
+std::string GlobalsManager::SaveMissionValuesJSON() { return SaveList(prefsMissions, missionList); }
+std::string GlobalsManager::SavePremiumWordValuesJSON() { return SaveList(prefsPremiumWords, wordPremiumList); }
+
+void GlobalsManager::ResetLearnWords() { ResetWordStatus(&Word::learnStatus); }
+void GlobalsManager::ResetFallWords() { ResetWordStatus(&Word::fallStatus); }
+void GlobalsManager::ResetQuizWords() { ResetWordStatus(&Word::quizStatus); }
+void GlobalsManager::ResetTypeWords() { ResetWordStatus(&Word::typeStatus); }
+
+void GlobalsManager::ApplyVersionMarker() {
+  if (prefsAppVersion.Read() == appVersion) return;
+  if (engine::Prefs().GetString(prefsAppVersion, "newInstall") != "newInstall") engine::Prefs().DeleteAll();
+  prefsAppVersion.Write(appVersion);
+  totalCoins = 20;
+  prefsTotalCoins.Write(totalCoins);
+}

@@ -1,0 +1,48 @@
+// Word recordings and system sounds on the scene's one source, and the vibration pulse.
+#include "core/SoundManager.h"
+
+#include "core/GlobalsManager.h"
+#include "engine/Resources.h"
+#include "engine/Services.h"
+
+namespace {
+constexpr float kWordVolume = 1.0f;
+constexpr float kSystemVolume = 0.1f;
+}  // namespace
+
+std::string SoundManager::RecordingPath(const std::string& language, int wordID) {
+  return GlobalsManager::resourcePath + "/sounds" + language + "/" + std::to_string(wordID);
+}
+
+void SoundManager::PlayWord(std::string language, int wordID) {
+  if (!audioSource) return;
+  audioSource->Stop();
+  audioSource->SetVolume(kWordVolume);
+  audioSource->SetClip(engine::Resources::LoadClip(RecordingPath(language, wordID)));
+  audioSource->Play();
+}
+
+void SoundManager::PlaySystemSound(int soundType) {
+  if (!audioSource) return;
+  audioSource->Stop();
+  audioSource->SetVolume(kSystemVolume);
+  audioSource->SetClip(SystemClip(soundType));
+  if (GlobalsManager::prefsSystemSoundStatus.Read() == 1) audioSource->Play();
+}
+
+void SoundManager::Vibrate() {
+  if (GlobalsManager::vibrationStatus == 1) engine::Platform().HapticLight();
+}
+
+const engine::AudioClip& SoundManager::SystemClip(int soundType) const {
+  static const engine::AudioClip kNoClip;
+  switch (soundType) {
+    case 1: return correctSound;
+    case 2: return wrongSound;
+    case 3: return masteredWordSound;
+    case 4: return finishSound1;
+    case 5: return finishSound2;
+    case 6: return tickSound;
+    default: return kNoClip;
+  }
+}

@@ -1,0 +1,278 @@
+// Word selection and counters: which words each mode plays next (lowest ids not yet
+// done, then random practice), the progress counts, the picture-scene selections
+// and the letter operations of the spelling game.
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "core/GlobalsManager.h"
+#include "engine/Log.h"
+
+namespace {
+
+template <class List, class Keep>
+List Where(const List& list, Keep keep) {
+  List kept;
+  for (const auto& item : list)
+    if (keep(*item)) kept.push_back(item);
+  return kept;
+}
+
+template <class List, class Keep>
+int CountWhere(const List& list, Keep keep) {
+  return static_cast<int>(std::count_if(list.begin(), list.end(), [&keep](const auto& item) { return keep(*item); }));
+}
+
+template <class List>
+List ByAscendingId(List list) {
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->wordID < b->wordID; });
+  return list;
+}
+
+// Random order: every candidate gets an independent non-negative key from `random`
+// and the candidates are stably sorted by key.
+template <class List>
+List InRandomOrder(const List& list, engine::Rng& random) {
+  std::vector<std::pair<int, typename List::value_type>> keyed;
+  keyed.reserve(list.size());
+  for (const auto& item : list) keyed.emplace_back(random.Range(0, INT_MAX), item);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  List ordered;
+  ordered.reserve(keyed.size());
+  for (auto& entry : keyed) ordered.push_back(std::move(entry.second));
+  return ordered;
+}
+
+template <class List>
+List InRandomOrder(const List& list) {
+  engine::Rng random = engine::Random::MakeGenerator();
+  return InRandomOrder(list, random);
+}
+
+template <class List>
+List FirstOf(List list, int count) {
+  if (list.size() > static_cast<std::size_t>(count)) list.resize(static_cast<std::size_t>(count));
+  return list;
+}
+
+WordList WordsOfCategory(int categoryID) {
+  return Where(GlobalsManager::wordList, [categoryID](const Word& w) { return w.categoryID == categoryID; });
+}
+
+// The next `count` words of the category not yet done (status 0) in ascending id;
+// once none is left, `count` words of the category in random order.
+WordList NextWords(int categoryID, int Word::*status, int count, const char* logWhenAllDone) {
+  WordList toDo = FirstOf(
+      Where(ByAscendingId(GlobalsManager::wordList),
+            [categoryID, status](const Word& w) { return w.categoryID == categoryID && w.*status == 0; }),
+      count);
+  if (!toDo.empty()) return toDo;
+  if (logWhenAllDone) engine::Log(logWhenAllDone);
+  return FirstOf(InRandomOrder(WordsOfCategory(categoryID)), count);
+}
+
+WordPremiumList ObjectsOfScene(int categoryID) {
+  return Where(GlobalsManager::wordPremiumList, [categoryID](const WordPremium& w) { return w.categoryID == categoryID; });
+}
+
+bool Holds(const WordPremiumList& list, int wordID) {
+  return std::any_of(list.begin(), list.end(), [wordID](const auto& w) { return w && w->wordID == wordID; });
+}
+
+// UTF-8 ↔ UTF-16. Bytes that are not UTF-8 read as U+FFFD; an unpaired surrogate
+// is written as U+FFFD, so the result is always UTF-8.
+std::u16string ToUtf16(const std::string& text) {
+  std::u16string units;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    bool valid = length > 0 && i + length <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      valid = (next >> 6) == 0x2;
+      code = (code << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    valid = valid && code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    if (!valid) {
+      units.push_back(u'\uFFFD');
+      ++i;
+      continue;
+    }
+    if (code >= 0x10000) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(code));
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return units;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::string ToUtf8(const std::u16string& units) {
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      AppendUtf8(out, high || low ? 0xFFFD : unit);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int SharedRandom::Next(int maxExclusive) {
+  if (!rng_) rng_ = engine::Random::MakeGenerator();
+  return rng_->Range(0, maxExclusive);
+}
+
+int GlobalsManager::GetWordsCount() { return static_cast<int>(wordList.size()); }
+
+int GlobalsManager::GetCategoryWordsCount(int categoryID) {
+  return CountWhere(wordList, [categoryID](const Word& w) { return w.categoryID == categoryID; });
+}
+
+int GlobalsManager::GetLearntWordsCount(int categoryID) {
+  return CountWhere(wordList, [categoryID](const Word& w) {
+    return w.learnStatus == 1 && (categoryID == 0 || w.categoryID == categoryID);
+  });
+}
+
+int GlobalsManager::GetGameWordsCount(int GameType, int categoryID, int countType) {
+  int Word::*status = GameType == 1 ? &Word::fallStatus : GameType == 2 ? &Word::quizStatus
+                      : GameType == 3 ? &Word::typeStatus : nullptr;
+  if (!status) return 0;
+  return CountWhere(wordList, [=](const Word& w) {
+    return w.*status == countType && (categoryID == 0 || w.categoryID == categoryID);
+  });
+}
+
+int GlobalsManager::GetQuizWordsCount() {
+  return CountWhere(wordList, [](const Word& w) { return w.quizStatus == 1; });
+}
+
+int GlobalsManager::GetTypeWordsCount() {
+  return CountWhere(wordList, [](const Word& w) { return w.typeStatus == 1; });
+}
+
+int GlobalsManager::GetPremiumWordsCount(int categoryID) {
+  const int count = static_cast<int>(ObjectsOfScene(categoryID).size());
+  engine::Log("premium word count : " + std::to_string(count));
+  return count;
+}
+
+int GlobalsManager::GetPremiumLearnWordsCount(int categoryID) {
+  const int count = CountWhere(ObjectsOfScene(categoryID), [](const WordPremium& w) { return w.learnStatus == 1; });
+  engine::Log("learnt premium word count : " + std::to_string(count));
+  return count;
+}
+
+WordList GlobalsManager::GetLearnWords(int categoryID) {
+  return NextWords(categoryID, &Word::learnStatus, setCountLearn, "0 learn words");
+}
+
+WordList GlobalsManager::GetFallWords(int categoryID) {
+  return NextWords(categoryID, &Word::fallStatus, setCountFall, nullptr);
+}
+
+WordList GlobalsManager::GetQuizWords(int categoryID) {
+  return NextWords(categoryID, &Word::quizStatus, setCountQuiz, nullptr);
+}
+
+std::shared_ptr<Word> GlobalsManager::GetTypeWord(int categoryID) {
+  engine::Rng random = engine::Random::MakeGenerator();
+  const WordList toDo = FirstOf(
+      Where(ByAscendingId(wordList), [categoryID](const Word& w) { return w.categoryID == categoryID && w.typeStatus == 0; }),
+      setCountType);
+  if (!toDo.empty()) return toDo[static_cast<std::size_t>(random.Range(0, static_cast<int>(toDo.size())))];
+  const WordList practice = InRandomOrder(WordsOfCategory(categoryID));
+  return practice.empty() ? nullptr : practice.front();
+}
+
+WordList GlobalsManager::GetMyWords() {
+  return Where(ByAscendingId(wordList), [](const Word& w) { return w.learnStatus == 1; });
+}
+
+WordList GlobalsManager::GetFavorites() {
+  return Where(ByAscendingId(wordList), [](const Word& w) { return w.favoriteStatus == 1; });
+}
+
+WordPremiumList GlobalsManager::GetLearnPremiumWords(int categoryID) {
+  if (practiceMorePremium) return InRandomOrder(ObjectsOfScene(categoryID));
+  return Where(ByAscendingId(ObjectsOfScene(categoryID)), [](const WordPremium& w) { return w.learnStatus == 0; });
+}
+
+WordPremiumList GlobalsManager::GetPremiumPlayWords(int categoryID, const WordPremiumList& successList) {
+  engine::Rng random = engine::Random::MakeGenerator();
+  const WordPremiumList scene = ObjectsOfScene(categoryID);
+  const WordPremiumList unfound = FirstOf(
+      InRandomOrder(Where(scene, [&](const WordPremium& w) { return w.playStatus == 0 && !Holds(successList, w.wordID); }),
+                    random),
+      1);
+  std::shared_ptr<WordPremium> target = unfound.empty() ? nullptr : unfound.front();
+  if (!target) {
+    const WordPremiumList others =
+        InRandomOrder(Where(scene, [&](const WordPremium& w) { return !Holds(successList, w.wordID); }), random);
+    if (!others.empty()) target = others.front();
+  }
+  selectedPlayPremiumWord = target;
+  engine::Log("premium item1 count: " + std::to_string(unfound.size()));
+  if (!target) return {};
+  return FirstOf(InRandomOrder(Where(scene,
+                                     [&target](const WordPremium& w) {
+                                       return w.wordID != target->wordID && w.imgBackground == target->imgBackground;
+                                     }),
+                               random),
+                 3);
+}
+
+CategoryList GlobalsManager::GetCategoriesByStatus(int categoryStatus) {
+  CategoryList sorted = categoryList;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a->categoryID < b->categoryID; });
+  return Where(sorted, [categoryStatus](const Category& c) { return categoryStatus == 0 || c.categoryStatus == categoryStatus; });
+}
+
+int GlobalsManager::GetCategoryStatus(int categoryID) {
+  for (const auto& category : categoryList)
+    if (category->categoryID == categoryID) return category->categoryStatus;
+  return 0;
+}
+
+int GlobalsManager::GetFirstWordFromCategory(int categoryID) {
+  for (const auto& word : wordList)
+    if (word->categoryID == categoryID) return word->wordID;
+  return 0;
+}
+
+std::string GlobalsManager::GetUniqueLetters(const std::string& wordName) {
+  std::u16string unique;
+  for (char16_t unit : ToUtf16(wordName))
+    if (unique.find(unit) == std::u16string::npos) unique.push_back(unit);
+  return ToUtf8(unique);
+}

@@ -1,0 +1,233 @@
+// The built-in catalogue and its initialisers, the taught language and the family
+// of sibling apps.
+#include <algorithm>
+#include <set>
+
+#include "core/Catalogue.h"
+#include "core/LanguageTable.h"
+#include "tests/core/CoreFixture.h"
+
+namespace {
+
+using CatalogueTest = CoreTest;
+
+const std::vector<std::string Word::*> kNames = {
+    &Word::wordNameEn, &Word::wordNameFr, &Word::wordNameDe, &Word::wordNameTr, &Word::wordNameRu, &Word::wordNameIt,
+    &Word::wordNameSp, &Word::wordNamePo, &Word::wordNameJp, &Word::wordNameCh, &Word::wordNameHi, &Word::wordNameAr};
+
+std::vector<std::string> NamesOf(const Word& w) {
+  std::vector<std::string> names;
+  for (auto name : kNames) names.push_back(w.*name);
+  return names;
+}
+
+TEST_F(CatalogueTest, PrintedRowsAreInTheCatalogue) {
+  const auto& words = Catalogue::Words();
+  ASSERT_EQ(words.size(), 100u);
+  EXPECT_EQ(NamesOf(words[0]), (std::vector<std::string>{"bee", "l'abeille", "die Biene", "arı", "пчела", "l'ape",
+                                                          "la abeja", "pszczoła", "蜂", "蜜蜂", "मधुमक्खी", "نحلة"}));
+  EXPECT_EQ(NamesOf(words[2]), (std::vector<std::string>{"cat", "le chat", "die Katze", "kedi", "кошка", "il gatto",
+                                                          "el gato", "kot", "猫", "猫", "बिल्ली", "قط"}));
+  EXPECT_EQ(NamesOf(words[96]), (std::vector<std::string>{"hedgehog", "l'hérisson", "der Igel", "kirpi", "ёжик", "",
+                                                           "el erizo", "", "", "", "", ""}));
+}
+
+TEST_F(CatalogueTest, EveryRowHasItsIdEnglishNameAndPatternOfNames) {
+  const std::vector<std::string> english = {
+      "bee", "bird", "cat", "chicken", "cow", "dog", "donkey", "duck", "elephant", "fish", "frog", "horse", "lamb",
+      "lion", "monkey", "mouse", "pigeon", "rabbit", "rooster", "sheep", "sparrow", "squirrel", "turkey", "turtle",
+      "ant", "bat", "bear", "camel", "crab", "crocodile", "crow", "deer", "eagle", "fox", "giraffe", "goat", "goose",
+      "gorilla", "grasshopper", "housefly", "kangaroo", "ladybug", "leopard", "mosquito", "octopus", "orangutan",
+      "ostrich", "owl", "panda", "parrot", "penguin", "pig", "polar bear", "rhino", "seagull", "shark", "snail",
+      "snake", "stork", "swan", "tiger", "whale", "wolf", "zebra", "anchovy", "antelope", "badger", "beaver",
+      "buffalo", "canary", "caterpillar", "cheetah", "coyote", "flamingo", "gazelle", "grizzly bear", "hippopotamus",
+      "hyena", "jaguar", "koala", "lama", "lobster", "nightingale", "otter", "panther", "partridge", "peacock",
+      "pelican", "quail", "raccoon", "seal", "skunk", "swallow", "tunny", "vulture", "woodpecker", "hedgehog", "mole",
+      "starfish", "dragonfly"};
+  const auto& words = Catalogue::Words();
+  ASSERT_EQ(words.size(), english.size());
+  std::set<std::string> french;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const Word& w = words[i];
+    SCOPED_TRACE(w.wordID);
+    EXPECT_EQ(w.wordID, static_cast<int>(i) + 1);
+    EXPECT_EQ(w.wordNameEn, english[i]);
+    EXPECT_EQ(w.wordType, 1);
+    EXPECT_EQ(w.categoryID, 1);
+    for (auto name : kNames) {
+      const std::string& text = w.*name;
+      if (!text.empty()) {
+        EXPECT_TRUE(text.front() != ' ' && text.back() != ' ') << '"' << text << '"';
+      }
+      const bool onlyInSixLanguages = w.wordID >= 97 && (name == &Word::wordNameIt || name == &Word::wordNamePo ||
+                                                          name == &Word::wordNameJp || name == &Word::wordNameCh ||
+                                                          name == &Word::wordNameHi || name == &Word::wordNameAr);
+      EXPECT_EQ(text.empty(), onlyInSixLanguages) << '"' << text << '"';
+    }
+    EXPECT_TRUE(french.insert(w.wordNameFr).second) << "French name shared: " << w.wordNameFr;
+  }
+}
+
+TEST_F(CatalogueTest, PronunciationIsTheTableTextOrTheWrittenName) {
+  EXPECT_EQ(Catalogue::PronunciationOf(86, "fr"), "la perdri");
+  EXPECT_EQ(Catalogue::PronunciationOf(1, "fr"), "l'abeille");
+  EXPECT_EQ(Catalogue::PronunciationOf(97, "it"), "");
+  EXPECT_EQ(Catalogue::PronunciationOf(101, "fr"), "");
+  EXPECT_EQ(Catalogue::PronunciationOf(1, "xx"), "");
+}
+
+TEST_F(CatalogueTest, FirstStartBuildsTheHundredWordsAndStoresNothing) {
+  StartUp();
+  ASSERT_EQ(GlobalsManager::wordList.size(), 100u);
+  for (int i = 0; i < 100; ++i) {
+    const Word& w = *GlobalsManager::wordList[static_cast<std::size_t>(i)];
+    EXPECT_EQ(w.wordID, i + 1);
+    EXPECT_EQ(w.learnStatus + w.favoriteStatus + w.fallStatus + w.quizStatus + w.typeStatus + w.extra1Status +
+                  w.extra2Status,
+              0);
+  }
+  EXPECT_FALSE(Store().HasStringKey("words"));
+  for (const char* property : {"learnCount", "fallCount", "quizCount", "typeCount", "missionCount"})
+    EXPECT_NE(std::find(analytics_->calls.begin(), analytics_->calls.end(), std::string("property ") + property + "=0"),
+              analytics_->calls.end())
+        << property;
+
+  const Category& animals = *GlobalsManager::categoryList.at(0);
+  EXPECT_EQ(animals.appID, 1);
+  EXPECT_EQ(animals.categoryID, 1);
+  EXPECT_EQ(animals.categoryName, "Animals");
+  EXPECT_EQ(animals.categoryStatus, 1);
+  EXPECT_EQ(animals.categoryImage, 1);
+}
+
+TEST_F(CatalogueTest, StoredWordsReplaceTheCatalogueOncePerProcess) {
+  Store().SetString("appVersion", "iap3");
+  Store().SetString("words", R"({"Items":[{"wordID":3,"wordNameFr":"le chat","categoryID":1,"learnStatus":1},)"
+                             R"({"wordID":1,"wordNameFr":"l'abeille","categoryID":1},{"wordID":2,"categoryID":1}]})");
+  StartUp();
+  EXPECT_EQ(IdsOf(GlobalsManager::wordList), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(GlobalsManager::wordList[0]->learnStatus, 1);
+
+  GlobalsManager::wordList[1]->learnStatus = 1;  // changed, not yet saved
+  const auto kept = GlobalsManager::wordList;
+  StartUp();
+  EXPECT_EQ(GlobalsManager::wordList, kept) << "the list in memory is kept on the next start screen";
+  EXPECT_EQ(GlobalsManager::wordList[1]->learnStatus, 1);
+}
+
+TEST_F(CatalogueTest, CategoriesAndMissionsAreRebuiltOrReloadedWithoutDuplicates) {
+  StartUp();
+  StartUp();
+  EXPECT_EQ(GlobalsManager::categoryList.size(), 1u);
+  EXPECT_EQ(GlobalsManager::missionList.size(), 13u);
+
+  Store().SetString("categories", R"({"Items":[{"appID":1,"categoryID":1,"categoryName":"Animals","categoryStatus":1},)"
+                                  R"({"appID":1,"categoryID":2,"categoryName":"Fruits","categoryStatus":3}]})");
+  EXPECT_EQ(GlobalsManager::InitCategory(), Store().GetString("categories"));
+  ASSERT_EQ(GlobalsManager::categoryList.size(), 2u);
+  EXPECT_EQ(GlobalsManager::categoryList[1]->categoryName, "Fruits");
+}
+
+TEST_F(CatalogueTest, UnfilteredLanguageKeepsWordsWithoutANameInIt) {
+  GlobalsManager::appLanguage = "it";
+  GlobalsManager::InitVocabulary();
+  ASSERT_EQ(GlobalsManager::wordList.size(), 100u);
+  EXPECT_EQ(GlobalsManager::wordList[99]->wordNameIt, "");
+}
+
+using LanguageTest = CoreTest;
+
+TEST_F(LanguageTest, AppElevenTeachesFrenchAndStoresIt) {
+  GlobalsManager::ChooseAppLanguage();
+  EXPECT_EQ(GlobalsManager::appLanguage, "fr");
+  EXPECT_EQ(GlobalsManager::fieldLanguage, "wordNameFr");
+  EXPECT_EQ(Store().GetString("appLanguage"), "fr");
+  EXPECT_EQ(Store().GetString("appLanguageText"), "FRENCH");
+  EXPECT_EQ(Store().GetString("soundFolder"), "soundsFr");
+  EXPECT_EQ(Store().GetString("fieldLanguage"), "wordNameFr");
+}
+
+TEST_F(LanguageTest, StoredLanguageWinsOverTheAppNumber) {
+  Store().SetString("appLanguage", "de");
+  Store().SetString("appLanguageText", "GERMAN");
+  Store().SetString("soundFolder", "soundsDe");
+  Store().SetString("fieldLanguage", "wordNameDe");
+  StartUp();
+  EXPECT_EQ(GlobalsManager::appLanguage, "de");
+  EXPECT_EQ(GlobalsManager::appLanguageText, "GERMAN");
+  EXPECT_EQ(GlobalsManager::soundFolder, "soundsDe");
+  EXPECT_EQ(GlobalsManager::GetWordName(*GlobalsManager::wordList[2]), "die Katze");
+}
+
+TEST_F(LanguageTest, AppNumberOutsideTheTableSetsNothingAndTheGameFallsBackToEnglish) {
+  GlobalsManager::selectedAppID = 60;
+  GlobalsManager::GetAppLanguage();
+  EXPECT_EQ(GlobalsManager::appLanguage, "");
+  EXPECT_EQ(GlobalsManager::fieldLanguage, "");
+  EXPECT_FALSE(Store().HasStringKey("appLanguage"));
+
+  GlobalsManager::ChooseAppLanguage();
+  EXPECT_EQ(GlobalsManager::appLanguage, "en");
+  EXPECT_EQ(GlobalsManager::fieldLanguage, "wordNameEn");
+  EXPECT_FALSE(Store().HasStringKey("appLanguage")) << "the fallback is not stored";
+}
+
+TEST_F(LanguageTest, LanguageTableByAppNumber) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {0, "en"}, {57, "en"}, {59, "sp"}, {81, "sp"}, {3, "fr"}, {11, "fr"}, {35, "fr"},
+      {2, "de"}, {51, "de"}, {4, "tr"}, {46, "tr"}, {5, "ru"}, {47, "ru"}, {58, "ch"}};
+  for (const auto& [app, code] : cases) {
+    ASSERT_NE(LanguageOfApp(app), nullptr) << app;
+    EXPECT_EQ(LanguageOfApp(app)->appLanguage, code) << app;
+  }
+  for (int app : {-1, 49, 60, 82}) EXPECT_EQ(LanguageOfApp(app), nullptr) << app;
+}
+
+TEST_F(LanguageTest, WordNameReadsTheFieldNamedByFieldLanguage) {
+  const Word& bee = Catalogue::Words()[0];
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"wordNameFr", "l'abeille"}, {"wordNameEn", "bee"}, {"wordNameJp", "蜂"}, {"wordNameAr", "نحلة"},
+      {"wordNameHi", "मधुमक्खी"},  {"wordNameXx", "bee"}};
+  for (const auto& [field, name] : cases) {
+    GlobalsManager::fieldLanguage = field;
+    EXPECT_EQ(GlobalsManager::GetWordName(bee), name) << field;
+  }
+  WordPremium cup;
+  cup.wordNameSp = " la taza ";
+  GlobalsManager::fieldLanguage = "wordNameSp";
+  EXPECT_EQ(GlobalsManager::GetPremiumWordName(cup), " la taza ") << "untrimmed";
+}
+
+using FamilyTest = CoreTest;
+
+TEST_F(FamilyTest, GroupsPromoteOneSiblingOfEveryOtherLanguage) {
+  GlobalsManager::InitAppGroups();
+  GlobalsManager::InitAppGroups();
+  EXPECT_EQ(GlobalsManager::appGroupList.size(), 35u);
+  for (const auto& group : GlobalsManager::appGroupList) {
+    EXPECT_LE(group->appList.size(), 17u);
+    for (int sibling : group->appList) {
+      EXPECT_NE(sibling, group->appID);
+      EXPECT_FALSE(GlobalsManager::appTitles.at(static_cast<std::size_t>(sibling)).empty());
+      EXPECT_NE(LanguageOfApp(sibling)->appLanguage, LanguageOfApp(group->appID)->appLanguage);
+    }
+  }
+  auto own = GlobalsManager::GetSelectedAppGroup(11);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->appList.size(), 6u);
+  EXPECT_EQ(GlobalsManager::GetSelectedAppGroup(60), nullptr);
+}
+
+TEST_F(FamilyTest, RateLinkOpensThisAppInTheStoreApplication) {
+  ASSERT_EQ(GlobalsManager::appAndroidIds.size(), 81u);
+  ASSERT_EQ(GlobalsManager::appTitles.size(), 81u);
+  EXPECT_EQ(GlobalsManager::appTitles[11], "Motmot French");
+  GlobalsManager::OpenRateUrl();
+  EXPECT_EQ(services_->openedUrls, (std::vector<std::string>{"market://details?id=com.motmot.french_11"}));
+
+  GlobalsManager::selectedAppID = 90;
+  GlobalsManager::OpenRateUrl();
+  EXPECT_EQ(services_->openedUrls.size(), 1u) << "an app number outside the family opens nothing";
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Stored progress: the exact JSON text of the lists, reading what older or damaged
+// stores hold, unreadable texts kept aside, the status resets and the version marker.
+#include <algorithm>
+
+#include "tests/core/CoreFixture.h"
+
+namespace {
+
+const std::string kFirstWord =
+    R"({"wordID":1,"wordNameEn":"bee","wordNameFr":"l'abeille","wordNameDe":"die Biene","wordNameTr":"arı",)"
+    R"("wordNameRu":"пчела","wordNameIt":"l'ape","wordNameSp":"la abeja","wordNamePo":"pszczoła","wordNameJp":"蜂",)"
+    R"("wordNameCh":"蜜蜂","wordNameHi":"मधुमक्खी","wordNameAr":"نحلة","wordType":1,"categoryID":1,"learnStatus":0,)"
+    R"("favoriteStatus":0,"fallStatus":0,"quizStatus":0,"typeStatus":0,"extra1Status":0,"extra2Status":0})";
+const std::string kFirstMission =
+    R"({"missionID":1,"missionName":"Student","missionDesc":"Learn 10 words","missionIcon":"1_student","coins":10,)"
+    R"("targetValue":10,"currentValue":0,"isCompleted":false,"isShown":false})";
+
+using PersistenceTest = CoreTest;
+
+TEST_F(PersistenceTest, StoredListsHaveTheExactCompactText) {
+  StartUp();
+  const std::string words = GlobalsManager::SaveWordValuesJSON();
+  EXPECT_EQ(words.rfind(R"({"Items":[)" + kFirstWord + R"(,{"wordID":2,)", 0), 0u) << words.substr(0, 600);
+  EXPECT_EQ(words.substr(words.size() - 2), "]}");
+  EXPECT_EQ(Store().GetString("words"), words);
+  EXPECT_EQ(words.find('\n'), std::string::npos);
+  EXPECT_EQ(words.find("\": "), std::string::npos) << "compact: no space after a member name";
+
+  const std::string missions = GlobalsManager::SaveMissionValuesJSON();
+  EXPECT_EQ(missions.rfind(R"({"Items":[)" + kFirstMission + R"(,{"missionID":2,)", 0), 0u) << missions;
+  EXPECT_EQ(Store().GetString("missions"), missions);
+
+  EXPECT_EQ(GlobalsManager::SavePremiumWordValuesJSON(), R"({"Items":[]})");
+  EXPECT_EQ(Store().GetString("premiumWords"), R"({"Items":[]})");
+}
+
+TEST_F(PersistenceTest, FreshStoreWritesTheMarkerAndLanguageButNoList) {
+  StartUp();
+  EXPECT_EQ(Store().GetString("appVersion"), "iap3");
+  EXPECT_EQ(Store().GetInt("totalCoins"), 20);
+  EXPECT_EQ(GlobalsManager::totalCoins, 20);
+  EXPECT_EQ(Store().GetString("appLanguage"), "fr");
+  EXPECT_EQ(GlobalsManager::wordList.size(), 100u);
+  EXPECT_EQ(GlobalsManager::categoryList.size(), 1u);
+  EXPECT_EQ(GlobalsManager::missionList.size(), 13u);
+  for (const char* key : {"words", "missions", "categories", "premiumWords"})
+    EXPECT_FALSE(Store().HasStringKey(key)) << key;
+}
+
+TEST_F(PersistenceTest, SaveAndLoadKeepEveryNameAndStatusAndReplaceTheList) {
+  StartUp();
+  WordWithId(7)->learnStatus = 1;
+  WordWithId(97)->favoriteStatus = 1;
+  const WordList before = GlobalsManager::wordList;
+  const std::string saved = GlobalsManager::SaveWordValuesJSON();
+
+  EXPECT_EQ(GlobalsManager::LoadWordValuesJSON(), saved);
+  ASSERT_EQ(GlobalsManager::wordList.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const Word& a = *before[i];
+    const Word& b = *GlobalsManager::wordList[i];
+    EXPECT_NE(&a, &b) << "a load makes new records";
+    EXPECT_EQ(a.wordID, b.wordID);
+    for (auto name : {&Word::wordNameEn, &Word::wordNameFr, &Word::wordNameDe, &Word::wordNameTr, &Word::wordNameRu,
+                      &Word::wordNameIt, &Word::wordNameSp, &Word::wordNamePo, &Word::wordNameJp, &Word::wordNameCh,
+                      &Word::wordNameHi, &Word::wordNameAr})
+      EXPECT_EQ(a.*name, b.*name) << a.wordID;
+    EXPECT_EQ(a.learnStatus, b.learnStatus);
+    EXPECT_EQ(a.favoriteStatus, b.favoriteStatus);
+  }
+  EXPECT_EQ(GlobalsManager::SaveWordValuesJSON(), saved) << "a load and a save give the same text";
+}
+
+TEST_F(PersistenceTest, ReadingMatchesMembersByNameAndKeepsDefaultsForMissingOnes) {
+  Store().SetString("words",
+                    R"({"Items":[{"wordID":4,"wordNameFr":"la poule","colour":"red","learnStatus":1,"extra1Status":0},)"
+                    R"({"wordNameEn":"dog","wordID":6,"fallStatus":"1","quizStatus":1.0,"typeStatus":99999999999}],)"
+                    R"("version":2})");
+  GlobalsManager::LoadWordValuesJSON();
+  ASSERT_EQ(GlobalsManager::wordList.size(), 2u);
+  const Word& hen = *GlobalsManager::wordList[0];
+  EXPECT_EQ(hen.wordID, 4);
+  EXPECT_EQ(hen.wordNameFr, "la poule");
+  EXPECT_EQ(hen.learnStatus, 1);
+  EXPECT_EQ(hen.extra2Status, 0) << "missing member keeps the constructor value";
+  EXPECT_EQ(hen.wordNameEn, "");
+  const Word& dog = *GlobalsManager::wordList[1];
+  EXPECT_EQ(dog.wordID, 6) << "order of members does not matter";
+  EXPECT_EQ(dog.wordNameEn, "dog");
+  EXPECT_EQ(dog.fallStatus, 0) << "a member of another type is treated as missing";
+  EXPECT_EQ(dog.quizStatus, 1);
+  EXPECT_EQ(dog.typeStatus, 0) << "a number outside the int range is treated as missing";
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(PersistenceTest, PictureSceneObjectsStoreVectorsAsMembers) {
+  GlobalsManager::wordPremiumList = {std::make_shared<WordPremium>(
+      5, "cup", "la tasse", "", "", "", "", "", "", "", "", "", "", 2, 3, 1, 0, 1, engine::Vec3{1.5f, 0.1f, 1},
+      engine::Vec2{-120.25f, 40}, 7)};
+  const std::string text = GlobalsManager::SavePremiumWordValuesJSON();
+  EXPECT_NE(text.find(R"("categoryID":2,"groupID":3,"learnStatus":1,"favoriteStatus":0,"playStatus":1,)"
+                      R"("position":{"x":-120.25,"y":40.0},"scale":{"x":1.5,"y":0.1,"z":1.0},"imgBackground":7})"),
+            std::string::npos)
+      << text;
+  GlobalsManager::wordPremiumList.clear();
+  GlobalsManager::LoadPremiumWordValuesJSON();
+  ASSERT_EQ(GlobalsManager::wordPremiumList.size(), 1u);
+  const WordPremium& cup = *GlobalsManager::wordPremiumList[0];
+  EXPECT_EQ(cup.position, (engine::Vec2{-120.25f, 40}));
+  EXPECT_EQ(cup.scale, (engine::Vec3{1.5f, 0.1f, 1}));
+  EXPECT_EQ(cup.imgBackground, 7);
+  EXPECT_EQ(cup.wordNameFr, "la tasse");
+}
+
+TEST_F(PersistenceTest, StoredPictureSceneProgressIsRestoredAtStartUp) {
+  Store().SetString("premiumWords", R"({"Items":[{"wordID":8,"categoryID":1,"learnStatus":1}]})");
+  StartUp();
+  ASSERT_EQ(GlobalsManager::wordPremiumList.size(), 1u);
+  EXPECT_EQ(GlobalsManager::wordPremiumList[0]->learnStatus, 1);
+}
+
+struct UnreadableCase {
+  std::string key;
+  std::string text;
+  std::size_t builtInSize;
+};
+
+TEST_F(PersistenceTest, UnreadableStoredTextIsKeptAsideAndTheBuiltInListUsed) {
+  const std::vector<UnreadableCase> cases = {
+      {"words", R"({"Items":[{"wordID":1,"learnSt)", 100},
+      {"words", R"([{"wordID":1}])", 100},
+      {"words", R"({"Items":{"wordID":1}})", 100},
+      {"missions", R"({"items":[]})", 13},
+      {"missions", R"({"Items":[3,4]})", 13},
+      {"categories", "garbage", 1},
+      {"premiumWords", "null", 0},
+  };
+  for (const UnreadableCase& c : cases) {
+    SCOPED_TRACE(c.key + " = " + c.text);
+    GlobalsManager::ResetForTests();
+    engine::SetPrefs(std::make_unique<engine::PrefStore>());
+    Store().SetString("appVersion", "iap3");
+    Store().SetString(c.key, c.text);
+    log_.clear();
+
+    StartUp();
+
+    EXPECT_EQ(Store().GetString(c.key + ".unreadable"), c.text);
+    EXPECT_EQ(Store().GetString(c.key), c.text) << "nothing replaced the stored text yet";
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find(c.key + ".unreadable"), std::string::npos) << log_[0];
+    const std::size_t size = c.key == "words"        ? GlobalsManager::wordList.size()
+                             : c.key == "missions"   ? GlobalsManager::missionList.size()
+                             : c.key == "categories" ? GlobalsManager::categoryList.size()
+                                                     : GlobalsManager::wordPremiumList.size();
+    EXPECT_EQ(size, c.builtInSize);
+  }
+}
+
+TEST_F(PersistenceTest, ResetOperationsClearOneStatusOnEveryWordAndStoreIt) {
+  StartUp();
+  for (const auto& w : GlobalsManager::wordList) w->learnStatus = w->fallStatus = w->quizStatus = w->typeStatus = 1;
+  const WordList before = GlobalsManager::wordList;
+
+  GlobalsManager::ResetQuizWords();
+
+  EXPECT_NE(GlobalsManager::wordList[0], before[0]) << "the list is reloaded";
+  for (const auto& w : GlobalsManager::wordList) {
+    EXPECT_EQ(w->quizStatus, 0);
+    EXPECT_EQ(w->learnStatus, 1);
+    EXPECT_EQ(w->fallStatus, 1);
+    EXPECT_EQ(w->typeStatus, 1);
+  }
+  EXPECT_EQ(Store().GetString("words"), GlobalsManager::JsonHelper::ToJson(GlobalsManager::wordList));
+}
+
+struct MarkerCase {
+  const char* name;
+  bool hasMarker;
+  std::string marker;
+  bool wiped;
+  int coins;
+};
+
+TEST_F(PersistenceTest, VersionMarkerWipesForeignDataAndGivesNewStoresTwentyCoins) {
+  const std::vector<MarkerCase> cases = {
+      {"no marker: data survives, coins set once", false, "", false, 20},
+      {"empty marker counts as another version", true, "", true, 20},
+      {"another version", true, "iap2", true, 20},
+      {"this version: nothing happens", true, "iap3", false, 75},
+  };
+  for (const MarkerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlobalsManager::ResetForTests();
+    engine::SetPrefs(std::make_unique<engine::PrefStore>());
+    Store().SetInt("points", 300);
+    Store().SetInt("totalCoins", 75);
+    GlobalsManager::totalCoins = 75;
+    if (c.hasMarker) Store().SetString("appVersion", c.marker);
+
+    GlobalsManager::ApplyVersionMarker();
+
+    EXPECT_EQ(Store().HasIntKey("points"), !c.wiped);
+    EXPECT_EQ(Store().GetString("appVersion"), "iap3");
+    EXPECT_EQ(Store().GetInt("totalCoins"), c.coins);
+    EXPECT_EQ(GlobalsManager::totalCoins, c.coins);
+  }
+}
+
+TEST_F(PersistenceTest, KeysAreDeclaredWithTheirStoredTypeAndDefault) {
+  EXPECT_EQ(GlobalsManager::prefsCountPrizes.Read(), 4);
+  EXPECT_EQ(GlobalsManager::prefsRateCounter.Read(), 1);
+  EXPECT_EQ(GlobalsManager::prefsRateRemind.Read(), "maybe");
+  EXPECT_EQ(GlobalsManager::prefsSystemSoundStatus.Read(), 1);
+  Store().SetString("countPrizes", "2");
+  EXPECT_EQ(GlobalsManager::prefsCountPrizes.Read(), 4) << "a string is never read as an int";
+  GlobalsManager::prefsCountPrizes.Write(2);
+  EXPECT_EQ(Store().GetInt("countPrizes"), 2);
+}
+
+}  // namespace
