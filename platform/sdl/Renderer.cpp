@@ -80,6 +80,7 @@ void Renderer::Draw(const DrawList& list) {
   SDL_SetRenderDrawColor(sdl_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, 255);
   SDL_RenderClear(sdl_);
   DrawLetterbox(list.viewport);
+  output_ = {0, 0, list.viewport.width, list.viewport.height};
   clips_.assign(1, list.viewport.CanvasArea());
   ApplyClip();
   for (const DrawItem& item : list.items) {
@@ -253,9 +254,12 @@ bool Renderer::ClipIsOpen() const {
   return clip.w > 0 && clip.h > 0;
 }
 
+// A clip covering the whole output is switched off: the software renderer copies
+// scaled pictures faster without one.
 void Renderer::ApplyClip() {
   SDL_Rect clip = Snap(clips_.back());
-  SDL_RenderSetClipRect(sdl_, &clip);
+  bool whole = clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= output_.w && clip.y + clip.h >= output_.h;
+  SDL_RenderSetClipRect(sdl_, whole ? nullptr : &clip);
 }
 
 }  // namespace platform_sdl

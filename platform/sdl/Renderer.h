@@ -69,6 +69,7 @@ class Renderer {
   std::map<LabelKey, Label> labels_;
   std::list<LabelKey> recentLabels_;  // most recent first
   std::vector<PixelRect> clips_;
+  SDL_Rect output_{};
 };
 
 }  // namespace platform_sdl

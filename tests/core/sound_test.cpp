@@ -1,8 +1,13 @@
 // The sound player: order of requests on the one source, the stored system-sound
 // switch, recording paths, the vibration switch and the registry entry.
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
+
 #include "core/CoreRegistry.h"
 #include "core/SoundManager.h"
 #include "engine/Registry.h"
+#include "engine/Resources.h"
 #include "tests/core/CoreFixture.h"
 
 namespace {
@@ -60,6 +65,14 @@ TEST_F(SoundTest, SystemSoundsPlayQuietlyByCode) {
 }
 
 TEST_F(SoundTest, SystemSoundsOffStillStopAPronunciation) {
+  namespace fs = std::filesystem;
+  const fs::path previousRoot = engine::Resources::Root();
+  std::string pattern = (fs::temp_directory_path() / "motmot-sound-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  fs::create_directories(root / "words/soundsfr");
+  std::ofstream(root / "words/soundsfr/3.wav") << "RIFF";
+  engine::Resources::SetRoot(root);
   GlobalsManager::systemSoundStatus = 1;  // the shared field is not what counts
   Store().SetInt("systemSoundStatus", 0);
   sound_.PlayWord("fr", 3);
@@ -68,6 +81,8 @@ TEST_F(SoundTest, SystemSoundsOffStillStopAPronunciation) {
   sound_.PlaySystemSound(1);
   EXPECT_EQ(Requests(), (std::vector<std::string>{"stop", "volume 0.100000"}));
   EXPECT_FALSE(source_.IsPlaying());
+  engine::Resources::SetRoot(previousRoot);
+  fs::remove_all(root);
 }
 
 TEST_F(SoundTest, VibrationFollowsItsSwitch) {

@@ -134,6 +134,17 @@ TEST_F(QuizTest, FirstTurnAsksAWordOfTheSetOverFourDistinctPicturesOfTheSet) {
   EXPECT_EQ(audio_->PlayedClips(), std::vector<std::string>{"words/soundsfr/" + std::to_string(quiz.targetWord)});
 }
 
+TEST_F(QuizTest, TheStartMenuQuizEntryOpensTheFirstSet) {
+  GlobalsManager::ResetForTests();
+  engine::Prefs().SetString("rateRemind", "no");
+  Open("start");
+  Run("click btnQuiz");
+  driver_.Settle();
+  EXPECT_EQ(Scene(), "gameQuiz");
+  EXPECT_EQ(TextOf("txtBar"), "0 / 5");
+  EXPECT_TRUE(Quiz().targetWord >= 1 && Quiz().targetWord <= 5) << Quiz().targetWord;
+}
+
 TEST_F(QuizTest, FiveRightPicksAskEachWordOnceAndReachTheCheckpoint) {
   Open("gameQuiz");
   std::set<int> asked;

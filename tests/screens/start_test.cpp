@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kTrackWidth = 560;  // the progress tracks of the mode rows in start.json
+constexpr float kTrackWidth = 410;  // the progress tracks of the mode rows in start.json
 
 class StartTest : public ScreenTest {
  protected:
