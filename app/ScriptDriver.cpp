@@ -116,12 +116,12 @@ void ScriptDriver::Frames(long long n) {
 void ScriptDriver::Settle() {
   engine::Engine& e = engine::Engine::Get();
   // A scene change takes effect at the end of a frame and the new scene starts on
-  // the next one; a boot scene may pass on straight away. Bounded, in case a
-  // scene keeps reloading itself.
-  for (int i = 0; i < 20; ++i) {
+  // the next one; work handed to the main thread (the boot check's answer) runs
+  // at the start of a frame. Bounded, in case a scene keeps reloading itself.
+  for (int i = 0; i < 60; ++i) {
     int loads = e.SceneLoadCount();
     e.Step(kFrameSeconds);
-    if (e.SceneLoadCount() == loads) break;
+    if (e.SceneLoadCount() == loads && !e.HasPendingWork()) break;
   }
 }
 

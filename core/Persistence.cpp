@@ -18,7 +18,6 @@
 namespace {
 
 using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 template <class R, class T>
 concept RecordOf = std::same_as<std::remove_const_t<R>, T>;
@@ -120,29 +119,100 @@ double ShortestDecimal(float value) {
   return std::strtod(buffer.data(), nullptr);
 }
 
-OrderedJson ToValue(int value) { return value; }
-OrderedJson ToValue(bool value) { return value; }
-OrderedJson ToValue(const std::string& value) { return value; }
-OrderedJson ToValue(const std::vector<int>& values) { return values; }
-OrderedJson ToValue(const engine::Vec2& v) {
-  OrderedJson object;
-  object["x"] = ShortestDecimal(v.x);
-  object["y"] = ShortestDecimal(v.y);
-  return object;
+// The compact writer: appends each field's JSON text to `out`. Text that is not
+// UTF-8 is written with U+FFFD in place of each byte that cannot be read.
+
+// Appends the UTF-8 sequence that starts at text[i] and returns its length in bytes.
+std::size_t AppendUtf8Sequence(std::string& out, const std::string& text, std::size_t i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  bool valid = length > 0 && i + length <= text.size();
+  char32_t code = lead & (0x7F >> length);
+  for (std::size_t k = 1; valid && k < length; ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[i + k]);
+    valid = (next >> 6) == 0x2;
+    code = (code << 6) | (next & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  valid = valid && code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+  if (!valid) {
+    out += "\xEF\xBF\xBD";
+    return 1;
+  }
+  out.append(text, i, length);
+  return length;
 }
-OrderedJson ToValue(const engine::Vec3& v) {
-  OrderedJson object;
-  object["x"] = ShortestDecimal(v.x);
-  object["y"] = ShortestDecimal(v.y);
-  object["z"] = ShortestDecimal(v.z);
-  return object;
+
+void AppendString(std::string& out, const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else if (c < 0x80) {
+          out += static_cast<char>(c);
+        } else {
+          i += AppendUtf8Sequence(out, text, i) - 1;
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendNumber(std::string& out, double value) { out += Json(value).dump(); }
+
+void AppendValue(std::string& out, int value) { out += std::to_string(value); }
+void AppendValue(std::string& out, bool value) { out += value ? "true" : "false"; }
+void AppendValue(std::string& out, const std::string& value) { AppendString(out, value); }
+void AppendValue(std::string& out, const std::vector<int>& values) {
+  out += '[';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) out += ',';
+    AppendValue(out, values[i]);
+  }
+  out += ']';
+}
+void AppendValue(std::string& out, const engine::Vec2& v) {
+  out += "{\"x\":";
+  AppendNumber(out, ShortestDecimal(v.x));
+  out += ",\"y\":";
+  AppendNumber(out, ShortestDecimal(v.y));
+  out += '}';
+}
+void AppendValue(std::string& out, const engine::Vec3& v) {
+  out += "{\"x\":";
+  AppendNumber(out, ShortestDecimal(v.x));
+  out += ",\"y\":";
+  AppendNumber(out, ShortestDecimal(v.y));
+  out += ",\"z\":";
+  AppendNumber(out, ShortestDecimal(v.z));
+  out += '}';
 }
 
 template <class T>
-OrderedJson ToObject(const T& record) {
-  OrderedJson object = OrderedJson::object();
-  VisitFields(record, [&object](const char* name, const auto& field) { object[name] = ToValue(field); });
-  return object;
+void AppendRecord(std::string& out, const T& record) {
+  char separator = '{';
+  VisitFields(record, [&out, &separator](const char* name, const auto& field) {
+    out += separator;
+    separator = ',';
+    out += '"';
+    out += name;
+    out += "\":";
+    AppendValue(out, field);
+  });
+  out += separator == '{' ? "{}" : "}";
 }
 
 // Reading a member: a member of another type than the field is treated as missing,
@@ -245,11 +315,17 @@ void ResetWordStatus(Status Word::*status) {
 
 template <class T>
 std::string GlobalsManager::JsonHelper::ToJson(const std::vector<std::shared_ptr<T>>& array, bool prettyPrint) {
-  OrderedJson items = OrderedJson::array();
-  for (const auto& record : array) items.push_back(record ? ToObject(*record) : OrderedJson());
-  OrderedJson wrapper;
-  wrapper["Items"] = std::move(items);
-  return wrapper.dump(prettyPrint ? 4 : -1, ' ', false, Json::error_handler_t::replace);
+  std::string text = "{\"Items\":[";
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    if (i) text += ',';
+    if (array[i])
+      AppendRecord(text, *array[i]);
+    else
+      text += "null";
+  }
+  text += "]}";
+  if (prettyPrint) return nlohmann::ordered_json::parse(text).dump(4);
+  return text;
 }
 
 template <class T>

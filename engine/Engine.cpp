@@ -186,6 +186,11 @@ void Engine::PostToMainThread(std::function<void()> work) {
   posted_.push_back(std::move(work));
 }
 
+bool Engine::HasPendingWork() {
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  return !posted_.empty() || pendingScene_.has_value();
+}
+
 void Engine::RunMainThreadWork() {
   std::vector<std::function<void()>> work;
   {

@@ -65,6 +65,8 @@ class Engine {
 
   // Runs `work` on the main thread at the start of the next frame (thread-safe).
   void PostToMainThread(std::function<void()> work);
+  // True while work handed to the main thread or a scene change is waiting for a frame.
+  bool HasPendingWork();
 
   // Routines (used by Behaviour).
   void AddRoutine(Behaviour* owner, Routine routine);

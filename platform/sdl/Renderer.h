@@ -36,7 +36,6 @@ class Renderer {
   };
   // A picture file's texture (null when it does not load; logged once).
   const LoadedPicture* Picture(const std::string& file);
-  std::size_t CachedLabelCount() const { return labels_.size(); }
 
  private:
   struct LabelKey {

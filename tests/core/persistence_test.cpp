@@ -34,6 +34,29 @@ TEST_F(PersistenceTest, StoredListsHaveTheExactCompactText) {
   EXPECT_EQ(Store().GetString("premiumWords"), R"({"Items":[]})");
 }
 
+TEST_F(PersistenceTest, NamesWithSpecialCharactersSurviveASaveAndALoad) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"say \"bee\"", "say \"bee\""},
+      {"back\\slash/", "back\\slash/"},
+      {"two\nlines\ttab\x01", "two\nlines\ttab\x01"},
+      {"ёжик 猫 نحلة मधुमक्खी 😀", "ёжик 猫 نحلة मधुमक्खी 😀"},
+      {"bad \xff byte \xe2\x82", "bad \xEF\xBF\xBD byte \xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& [name, readBack] : cases) {
+    auto word = std::make_shared<Word>();
+    word->wordNameFr = name;
+    GlobalsManager::wordList = {word};
+    const std::string text = GlobalsManager::SaveWordValuesJSON();
+    GlobalsManager::LoadWordValuesJSON();
+    ASSERT_EQ(GlobalsManager::wordList.size(), 1u) << text;
+    EXPECT_EQ(GlobalsManager::wordList[0]->wordNameFr, readBack) << text;
+  }
+  EXPECT_TRUE(log_.empty());
+  const std::string pretty = GlobalsManager::JsonHelper::ToJson(GlobalsManager::wordList, true);
+  EXPECT_NE(pretty.find("\n    \"Items\": ["), std::string::npos) << pretty;
+  EXPECT_EQ(GlobalsManager::JsonHelper::FromJson<Word>(pretty).size(), 1u);
+}
+
 TEST_F(PersistenceTest, FreshStoreWritesTheMarkerAndLanguageButNoList) {
   StartUp();
   EXPECT_EQ(Store().GetString("appVersion"), "iap3");

@@ -137,6 +137,7 @@ TEST_F(StartTest, MoreAppsButtonAppearsFromFourHundredPoints) {
     engine::Prefs().SetInt("points", points);
     OpenPlayed();
     EXPECT_EQ(TextOf("txtPoints"), std::to_string(points) + " pts");
+    Run("click btnOpenMenu");
     EXPECT_EQ(Visible("btnMoreApps"), points == 400);
   }
 }
@@ -339,7 +340,7 @@ TEST_F(StartTest, MenuAndHubButtonsOpenTheirScreens) {
     for (int i = 0; i < 5; ++i) GlobalsManager::wordList[i]->learnStatus = 1;
     GlobalsManager::SaveWordValuesJSON();
     Open("start");
-    if (c.button.find("btnMenu") == 0) Run("click btnOpenMenu");
+    if (Object(c.button)->parent() == Object("panelMenu")) Run("click btnOpenMenu");
     Run("click " + c.button);
     EXPECT_TRUE(Requested(c.scene));
   }

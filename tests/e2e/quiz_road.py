@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""The road of one quiz set, end to end, from a fresh data directory: start screen,
+the picture quiz played by a program that reads the screen through the driver
+(the word shown, the pictures on the cards) and always picks the right card, the
+checkpoint, the result screen and back to the start screen. Takes a screenshot of
+every screen and checks the stored progress.
+
+usage: quiz_road.py MOTMOT OUTDIR"""
+import csv
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+END = "__end__"
+
+
+class Game:
+    def __init__(self, motmot, data_dir):
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        self.proc = subprocess.Popen(
+            [motmot, "--headless", "--script", "-", "--data-dir", data_dir, "--seed", "3",
+             "--system-language", "en", "--window", "1280x720"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+
+    def run(self, command):
+        """Sends one command and returns the lines it printed."""
+        self.proc.stdin.write(command + "\necho " + END + "\n")
+        self.proc.stdin.flush()
+        lines = []
+        while True:
+            line = self.proc.stdout.readline()
+            if not line:
+                raise AssertionError(f"the game ended during {command!r}: {lines}")
+            line = line.rstrip("\n")
+            if line == END:
+                break
+            if line.startswith("error:"):
+                raise AssertionError(f"{command!r}: {line}")
+            lines.append(line)
+        return lines
+
+    def close(self):
+        self.proc.stdin.close()
+        return self.proc.wait(timeout=30)
+
+
+def french_ids(repo):
+    with open(os.path.join(repo, "core", "data", "catalogue.tsv"), encoding="utf-8") as f:
+        return {row["fr"]: int(row["id"]) for row in csv.DictReader(f, delimiter="\t")}
+
+
+def right_card(game, ids):
+    word = game.run("text txtWord")[0].strip()
+    cards = [json.loads(l) for l in game.run("dump groupCards")]
+    for card in cards:
+        if card["name"].startswith("imgWord") and card["visible"] and card["sprite"] == f"words/images/{ids[word]}":
+            return card["name"]
+    raise AssertionError(f"no card shows {word!r}: {[c['sprite'] for c in cards]}")
+
+
+def main():
+    motmot, out = sys.argv[1], os.path.join(sys.argv[2], "quiz_road")
+    repo = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    ids = french_ids(repo)
+    game = Game(motmot, os.path.join(out, "data"))
+    game.run("expect-scene start")
+    game.run("expect-text txtPoints 0 pts")
+    game.run(f"screenshot {out}/1-start.png")
+    game.run("click btnQuiz")
+    game.run("expect-scene gameQuiz")
+    game.run(f"screenshot {out}/2-quiz.png")
+    for turn in range(1, 6):
+        game.run("click " + right_card(game, ids))
+        if turn == 1:
+            game.run(f"screenshot {out}/3-right-pick.png")
+        game.run("wait 2.5")
+    game.run("wait 3")
+    game.run("expect-active checkpoint true")
+    game.run(f"screenshot {out}/4-checkpoint.png")
+    game.run("click checkpoint/btnContinue")
+    game.run("expect-scene result")
+    game.run(f"screenshot {out}/5-result.png")
+    game.run("back")
+    game.run("expect-scene start")
+    game.run("expect-text txtPoints 35 pts")
+    game.run(f"screenshot {out}/6-start-after.png")
+    prefs = json.loads(game.run("prefs")[0])
+    assert prefs["ints"]["points"] == 35, prefs
+    words = json.loads(prefs["strings"]["words"])["Items"]
+    assert sum(w["quizStatus"] for w in words) == 5, "five words answered right"
+    assert game.close() == 0
+    print("quiz_road: 1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
