@@ -52,7 +52,7 @@ def french_ids(repo):
 
 
 def right_card(game, ids):
-    word = game.run("text txtWord")[0].strip()
+    word = game.run("text txtWord")[0].rstrip(" ?")
     cards = [json.loads(l) for l in game.run("dump groupCards")]
     for card in cards:
         if card["name"].startswith("imgWord") and card["visible"] and card["sprite"] == f"words/images/{ids[word]}":

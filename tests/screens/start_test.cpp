@@ -120,6 +120,15 @@ TEST_F(StartTest, ProgressRowsFollowTheWordsDone) {
   EXPECT_FLOAT_EQ(Object("learnProgressBar")->rect.sizeDelta.y, Object("learnEmptyBar")->rect.sizeDelta.y);
 }
 
+TEST_F(StartTest, EmptyStoredWordListShowsEmptyBars) {
+  engine::Prefs().SetString("words", "{\"Items\":[]}");
+  Open("start");
+  EXPECT_EQ(TextOf("txtLearnWordsCount"), "0 / 0");
+  for (const char* bar : {"learnProgressBar", "fallProgressBar", "quizProgressBar", "typeProgressBar"})
+    EXPECT_EQ(Width(bar), 0) << bar;
+  EXPECT_FALSE(Visible("txtFallCheckpoint"));
+}
+
 TEST_F(StartTest, MyWordsButtonAppearsFromFiveLearntWords) {
   for (int learnt : {4, 5}) {
     SCOPED_TRACE(learnt);
