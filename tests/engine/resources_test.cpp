@@ -1,0 +1,55 @@
+// Resources by path inside the root only, and asset packages read by name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/AssetPackage.h"
+#include "engine/Resources.h"
+
+namespace fs = std::filesystem;
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / "motmot-resources-test";
+    fs::remove_all(root);
+    fs::create_directories(root / "res" / "words" / "images");
+    fs::create_directories(root / "packages" / "birds");
+    std::ofstream(root / "res" / "words" / "images" / "3.png") << "png";
+    std::ofstream(root / "res" / "sounds.ogg") << "ogg";
+    std::ofstream(root / "secret.png") << "outside";
+    std::ofstream(root / "packages" / "birds" / "7.png") << "png";
+    std::ofstream(root / "packages" / "birds" / "7.ogg") << "ogg";
+    std::ofstream(root / "packages" / "birds" / "notes.txt") << "not an asset";
+    engine::Resources::SetRoot(root / "res");
+    engine::AssetPackages::SetRoot(root / "packages");
+    engine::AssetPackages::UnloadAll();
+  }
+  fs::path root;
+};
+
+TEST_F(ResourcesTest, PathsWithoutExtensionResolveInsideTheRootOnly) {
+  EXPECT_FALSE(engine::Resources::LoadSprite("words/images/3").empty());
+  EXPECT_TRUE(engine::Resources::LoadSprite("words/images/4").empty()) << "missing gives an empty sprite";
+  EXPECT_TRUE(engine::Resources::LoadClip("words/images/3").empty()) << "a picture is not a clip";
+  EXPECT_FALSE(engine::Resources::LoadClip("sounds").empty());
+  for (const char* bad : {"../secret", "/etc/passwd", "words/../../secret", "words//images/3", "words\\images\\3",
+                          "./words/images/3", "", "words/images/"})
+    EXPECT_TRUE(engine::Resources::LoadSprite(bad).empty()) << bad;
+}
+
+TEST_F(ResourcesTest, AssetPackagesLoadFromTheirFolderAndReadAssetsByName) {
+  EXPECT_EQ(engine::AssetPackages::Available(), (std::vector<std::string>{"birds"}));
+  auto birds = engine::AssetPackages::Load("birds");
+  ASSERT_NE(birds, nullptr);
+  EXPECT_EQ(birds->AssetNames(), (std::vector<std::string>{"7"}));
+  EXPECT_FALSE(birds->LoadSprite("7").empty());
+  EXPECT_FALSE(birds->LoadClip("7").empty());
+  EXPECT_TRUE(birds->LoadSprite("8").empty());
+  EXPECT_TRUE(birds->LoadSprite("../7").empty());
+  EXPECT_EQ(engine::AssetPackages::Load("birds"), birds) << "loaded once";
+  EXPECT_EQ(engine::AssetPackages::Load("fish"), nullptr);
+  EXPECT_EQ(engine::AssetPackages::Load(".."), nullptr);
+  EXPECT_EQ(engine::AssetPackages::Loaded().size(), 1u);
+}
