@@ -14,6 +14,7 @@
 #include "core/BuiltIn.h"
 #include "core/GlobalsManager.h"
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 namespace {
 
@@ -122,27 +123,6 @@ double ShortestDecimal(float value) {
 // The compact writer: appends each field's JSON text to `out`. Text that is not
 // UTF-8 is written with U+FFFD in place of each byte that cannot be read.
 
-// Appends the UTF-8 sequence that starts at text[i] and returns its length in bytes.
-std::size_t AppendUtf8Sequence(std::string& out, const std::string& text, std::size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  bool valid = length > 0 && i + length <= text.size();
-  char32_t code = lead & (0x7F >> length);
-  for (std::size_t k = 1; valid && k < length; ++k) {
-    const unsigned char next = static_cast<unsigned char>(text[i + k]);
-    valid = (next >> 6) == 0x2;
-    code = (code << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  valid = valid && code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-  if (!valid) {
-    out += "\xEF\xBF\xBD";
-    return 1;
-  }
-  out.append(text, i, length);
-  return length;
-}
-
 void AppendString(std::string& out, const std::string& text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
@@ -164,7 +144,13 @@ void AppendString(std::string& out, const std::string& text) {
         } else if (c < 0x80) {
           out += static_cast<char>(c);
         } else {
-          i += AppendUtf8Sequence(out, text, i) - 1;
+          const std::size_t length = engine::Utf8SequenceLength(text, i);
+          if (length == 0) {
+            out += "\xEF\xBF\xBD";
+          } else {
+            out.append(text, i, length);
+            i += length - 1;
+          }
         }
     }
   }

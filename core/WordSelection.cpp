@@ -7,6 +7,7 @@
 
 #include "core/GlobalsManager.h"
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 namespace {
 
@@ -77,72 +78,6 @@ WordPremiumList ObjectsOfScene(int categoryID) {
 
 bool Holds(const WordPremiumList& list, int wordID) {
   return std::any_of(list.begin(), list.end(), [wordID](const auto& w) { return w && w->wordID == wordID; });
-}
-
-// UTF-8 ↔ UTF-16. Bytes that are not UTF-8 read as U+FFFD; an unpaired surrogate
-// is written as U+FFFD, so the result is always UTF-8.
-std::u16string ToUtf16(const std::string& text) {
-  std::u16string units;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    bool valid = length > 0 && i + length <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      valid = (next >> 6) == 0x2;
-      code = (code << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    if (!valid) {
-      units.push_back(u'\uFFFD');
-      ++i;
-      continue;
-    }
-    if (code >= 0x10000) {
-      units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-      units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-    } else {
-      units.push_back(static_cast<char16_t>(code));
-    }
-    i += static_cast<std::size_t>(length);
-  }
-  return units;
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-std::string ToUtf8(const std::u16string& units) {
-  std::string out;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t unit = units[i];
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      AppendUtf8(out, high || low ? 0xFFFD : unit);
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -272,7 +207,7 @@ int GlobalsManager::GetFirstWordFromCategory(int categoryID) {
 
 std::string GlobalsManager::GetUniqueLetters(const std::string& wordName) {
   std::u16string unique;
-  for (char16_t unit : ToUtf16(wordName))
+  for (char16_t unit : engine::ToUtf16(wordName))
     if (unique.find(unit) == std::u16string::npos) unique.push_back(unit);
-  return ToUtf8(unique);
+  return engine::FromUtf16(unique);
 }

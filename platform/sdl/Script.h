@@ -5,6 +5,7 @@
 // Japanese and takes the Japanese face, any other Han text takes the Simplified
 // Chinese face (the glyph forms of single words such as 猫 differ only slightly).
 #pragma once
+#include "engine/Utf8.h"
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,8 +17,8 @@ enum class Script { Latin, Greek, Cyrillic, Devanagari, Arabic, Han, Kana, Neutr
 enum class FontFace { Latin, Devanagari, Arabic, Japanese, Chinese };
 inline constexpr int kFontFaceCount = 5;
 
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
+using engine::DecodeUtf8;
+using engine::EncodeUtf8;
 
 // The writing system of one code point; Neutral for spaces, punctuation and
 // symbols, Inherited for combining marks and joiners.
