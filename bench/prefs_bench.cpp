@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AtomicReplace.h"
+
 #include "engine/PrefStore.h"
 
 namespace {
@@ -41,22 +43,6 @@ std::string& NextRecord() {
   return record;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool ReplaceFileAtomically(const fs::path& target, const std::string& bytes) {
-  const fs::path temporary = target.string() + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
-  return close(fd) == 0 && written && std::rename(temporary.c_str(), target.c_str()) == 0;
-}
 
 void BM_CommitRecord(benchmark::State& state) {
   engine::PrefStore store((BenchFolder() / "prefs.sqlite").string());

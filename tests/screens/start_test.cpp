@@ -371,9 +371,10 @@ TEST_F(StartTest, NoVisibleButtonErasesTheStore) {
   while (!stack.empty()) {
     engine::GameObject* o = stack.back();
     stack.pop_back();
-    if (auto* button = o->GetComponent<engine::Button>())
+    if (auto* button = o->GetComponent<engine::Button>()) {
       for (const std::string& action : button->ActionLabels())
         EXPECT_EQ(action.find("DeletePrefs"), std::string::npos) << o->Path();
+    }
     for (const auto& child : o->children()) stack.push_back(child.get());
   }
 }
