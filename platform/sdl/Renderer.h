@@ -2,11 +2,17 @@
 // pictures scaled, tinted, 9-sliced or radially filled, labels, and the clip
 // rectangles of scroll views. Shared by the window and the offscreen screenshots,
 // so both show the same picture. Pictures and rendered labels are cached per renderer.
+//
+// With the software renderer a scaled copy is a slow blend through temporary
+// surfaces, so pictures are kept scaled to each size they are drawn at (the same
+// bilinear filter SDL uses) and drawn as plain copies; and whatever lies under the
+// last opaque picture covering the whole canvas is not drawn at all.
 #pragma once
 #include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <SDL.h>
@@ -21,6 +27,48 @@ namespace platform_sdl {
 inline constexpr SDL_Color kLetterboxColor{14, 14, 18, 255};
 inline constexpr SDL_Color kCanvasColor{0, 0, 0, 255};
 
+// Values by key; the least recently used go once the entries' total weight passes a limit.
+template <class Key, class Value>
+class RecentCache {
+ public:
+  explicit RecentCache(std::size_t limit) : limit_(limit) {}
+
+  Value* Find(const Key& key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return nullptr;
+    recent_.splice(recent_.begin(), recent_, it->second.recent);
+    return &it->second.value;
+  }
+
+  Value& Insert(const Key& key, Value value, std::size_t weight) {
+    while (!recent_.empty() && total_ + weight > limit_) DropOldest();
+    recent_.push_front(key);
+    total_ += weight;
+    Entry& entry = entries_[key];
+    entry = {std::move(value), weight, recent_.begin()};
+    return entry.value;
+  }
+
+ private:
+  struct Entry {
+    Value value;
+    std::size_t weight = 0;
+    typename std::list<Key>::iterator recent;
+  };
+
+  void DropOldest() {
+    auto it = entries_.find(recent_.back());
+    total_ -= it->second.weight;
+    entries_.erase(it);
+    recent_.pop_back();
+  }
+
+  std::map<Key, Entry> entries_;
+  std::list<Key> recent_;  // most recent first
+  std::size_t limit_;
+  std::size_t total_ = 0;
+};
+
 class Renderer {
  public:
   // `sdl` stays owned by the caller and must outlive this renderer.
@@ -32,6 +80,7 @@ class Renderer {
 
   struct LoadedPicture {
     TexturePtr texture;
+    SurfacePtr pixels;    // software renderer: the source of the scaled copies
     bool opaque = false;  // no transparent pixel: drawn without blending when not faded
   };
   // A picture file's texture (null when it does not load; logged once).
@@ -46,13 +95,28 @@ class Renderer {
   struct Label {
     TexturePtr texture;
     int width = 0, height = 0;
-    std::list<LabelKey>::iterator recent;
+  };
+  // A part of a picture file at a size in output pixels.
+  struct ScaledKey {
+    std::string file;
+    int x, y, w, h, width, height;
+    bool operator<(const ScaledKey& o) const {
+      return std::tie(file, x, y, w, h, width, height) < std::tie(o.file, o.x, o.y, o.w, o.h, o.width, o.height);
+    }
   };
 
+  std::size_t FirstShownItem(const DrawList& list);
+  bool CoversCanvas(const DrawItem& item, const SDL_Rect& canvas);
   void DrawLetterbox(const Viewport& viewport);
   void DrawImage(const DrawItem& item);
   void DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelRect& rect);
   void DrawSliced(const DrawItem& item, const LoadedPicture& picture);
+  void CopyPicture(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src, const SDL_Rect& dst,
+                   SDL_Color color);
+  SDL_Texture* ScaledPicture(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src, int width,
+                             int height);
+  TexturePtr ScaleIntoTexture(SDL_Surface* pixels, const SDL_Rect& src, int width, int height);
+  SurfacePtr SoftwareCopy(SDL_Surface* surface, bool opaque) const;
   void FillRect(const SDL_Rect& rect, SDL_Color color);
   void DrawLabel(const DrawItem& item);
   const Label* FindOrRenderLabel(const std::string& text, const TextStyle& style);
@@ -62,11 +126,13 @@ class Renderer {
   bool ClipIsOpen() const;
 
   SDL_Renderer* sdl_;
+  bool software_ = false;
+  Uint32 outputFormat_ = SDL_PIXELFORMAT_ARGB8888;
   TextRenderer text_;
   std::map<std::string, LoadedPicture> pictures_;
   std::set<std::string> missing_;
-  std::map<LabelKey, Label> labels_;
-  std::list<LabelKey> recentLabels_;  // most recent first
+  RecentCache<LabelKey, Label> labels_;
+  RecentCache<ScaledKey, TexturePtr> scaled_;
   std::vector<PixelRect> clips_;
   SDL_Rect output_{};
 };

@@ -1,5 +1,6 @@
 // The desktop services: cloud check, JSON-lines analytics, the inbox push channel
 // and its command, the address opener, system language and the service hooks.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -177,7 +177,7 @@ TEST_F(DesktopTest, AnalyticsAppendsOneJsonObjectPerLine) {
   for (const std::string& line : lines) {
     auto record = nlohmann::json::parse(line, nullptr, false);
     ASSERT_FALSE(record.is_discarded()) << line;
-    EXPECT_TRUE(std::regex_match(record.value("time", ""), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+    EXPECT_THAT(record.value("time", ""), testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[.][0-9]{3}Z"));
     records.push_back(record);
   }
   EXPECT_EQ(records[0], nlohmann::json({{"time", records[0]["time"]}, {"kind", "event"}, {"name", "sceneStart"}}));
@@ -311,7 +311,7 @@ TEST_F(PushTest, InstallationTokenIsKeptAndDeliveredOnSetHandlers) {
   EXPECT_TRUE(tokens_.empty());
   Frame();
   ASSERT_EQ(tokens_.size(), 1u);
-  EXPECT_TRUE(std::regex_match(tokens_[0], std::regex("[0-9a-f]{32}")));
+  EXPECT_THAT(tokens_[0], testing::MatchesRegex("[0-9a-f]{32}"));
 
   desktop::InboxPushMessaging again(dir_, 10ms);
   EXPECT_EQ(again.Token(), tokens_[0]);
@@ -415,7 +415,7 @@ TEST_F(PushCommandTest, SubscribedMessageIsWrittenWholeIntoTheInbox) {
 
   const std::vector<std::string> files = InboxFiles();
   ASSERT_EQ(files.size(), 1u) << "no temporary file is left behind";
-  EXPECT_TRUE(std::regex_match(files[0], std::regex(R"(msg-\d{20}-[0-9a-f]{8}\.json)")));
+  EXPECT_THAT(files[0], testing::MatchesRegex("msg-[0-9]{20}-[0-9a-f]{8}[.]json"));
   auto message = desktop::ParsePushMessage(ReadFile(desktop::InboxDirectory(dir_) / files[0]));
   ASSERT_TRUE(message);
   EXPECT_EQ(message->topic, "freecoins");
