@@ -1,5 +1,5 @@
-// The window path against the offscreen path (the same picture, read back from
-// the window's renderer), under the dummy video driver and under X11 in Xvfb; and
+// The window path against the offscreen path (the same picture of the gallery
+// scene, read back from the window's renderer), under the dummy video driver and under X11 in Xvfb; and
 // the frame loop's way out: after the first frame of the first real scene, or when
 // the game quits, with the store committed.
 #include <gtest/gtest.h>
@@ -8,38 +8,25 @@
 #include <fstream>
 
 #include "SdlTestScenes.h"
+#include "app/Game.h"
 #include "engine/Engine.h"
+#include "engine/SceneLoader.h"
 #include "engine/PrefStore.h"
 #include "platform/sdl/OffscreenDisplay.h"
 #include "platform/sdl/Window.h"
 
-using sdl_test::Place;
 
 namespace {
 
 constexpr const char* kXvfbChild = "MOTMOT_XVFB_CHILD";
 
-// A bit of everything the renderer draws.
-void BuildGallery(engine::Scene& scene) {
-  sdl_test::AddImage(Place(scene.root(), "background", {0, 0, 2560, 1440}), {0.95f, 0.92f, 0.85f, 1});
-  auto frame = sdl_test::WritePicture("gallery-frame", 64, 64, [](int x, int y) {
-    bool edge = x < 16 || y < 16 || x >= 48 || y >= 48;
-    return edge ? sdl_test::Rgba{40, 90, 160} : sdl_test::Rgba{250, 250, 250};
-  });
-  auto* panel = sdl_test::AddImage(Place(scene.root(), "panel", {200, 200, 1000, 900}), {1, 1, 1, 1}, frame);
-  panel->type = engine::ImageType::Sliced;
-  panel->border = 32;
-  auto* pie = sdl_test::AddImage(Place(scene.root(), "pie", {1500, 700, 500, 500}), {0.9f, 0.4f, 0.1f, 1});
-  pie->type = engine::ImageType::Filled;
-  pie->fillAmount = 0.6f;
-  auto* view = Place(scene.root(), "view", {1400, 100, 900, 400});
-  auto* content = Place(*view, "content", {0, -300, 900, 700});
-  view->AddComponent<engine::ScrollRect>()->content = content;
-  sdl_test::AddImage(Place(*content, "row", {50, 0, 800, 650}), {0.3f, 0.7f, 0.4f, 0.8f});
-  auto* label = Place(scene.root(), "title", {250, 900, 900, 160})->AddComponent<engine::Text>();
-  label->text = "l'abeille — نحلة — 蜜蜂";
-  label->fontSize = 80;
-  label->color = {0.1f, 0.1f, 0.2f, 1};
+// The gallery scene from its file: every component the renderer draws.
+std::unique_ptr<engine::Scene> LoadGallery() {
+  RegisterAllBehaviours();
+  engine::Resources::SetRoot(MOTMOT_RESOURCES);
+  engine::SceneLoadResult loaded = engine::LoadSceneFile(MOTMOT_SOURCE_DIR "/scenes/gallery.json");
+  EXPECT_EQ(loaded.error, "");
+  return std::move(loaded.scene);
 }
 
 // Largest channel difference, and how many pixels differ by more than a shade.
@@ -67,8 +54,9 @@ void ExpectWindowMatchesOffscreen(const char* driver, int edgePixels) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   {
-    engine::Scene scene("gallery");
-    BuildGallery(scene);
+    std::unique_ptr<engine::Scene> gallery = LoadGallery();
+    ASSERT_NE(gallery, nullptr);
+    engine::Scene& scene = *gallery;
     std::string error;
     auto window = platform_sdl::GameWindow::Open({.width = 800, .height = 600}, &error);
     ASSERT_NE(window, nullptr) << error;
