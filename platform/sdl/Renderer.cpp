@@ -14,6 +14,7 @@ namespace platform_sdl {
 namespace {
 
 constexpr std::size_t kMaxCachedLabels = 512;
+constexpr std::size_t kMaxScaledPixels = 16 << 20;  // 64 MB of scaled pictures
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.f, 1.f) * 255)); }
 
@@ -73,7 +74,11 @@ bool Renderer::LabelKey::operator<(const LabelKey& o) const {
          std::tie(o.text, o.style.pixelSize, o.style.bold, o.style.wrapWidth, o.style.halign);
 }
 
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {}
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), labels_(kMaxCachedLabels), scaled_(kMaxScaledPixels) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (SDL_Window* window = SDL_RenderGetWindow(sdl_)) outputFormat_ = SDL_GetWindowPixelFormat(window);
+}
 
 void Renderer::Draw(const DrawList& list) {
   SDL_RenderSetClipRect(sdl_, nullptr);
@@ -83,7 +88,8 @@ void Renderer::Draw(const DrawList& list) {
   output_ = {0, 0, list.viewport.width, list.viewport.height};
   clips_.assign(1, list.viewport.CanvasArea());
   ApplyClip();
-  for (const DrawItem& item : list.items) {
+  for (std::size_t i = FirstShownItem(list); i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
     switch (item.kind) {
       case DrawKind::PushClip: PushClip(item.rect); break;
       case DrawKind::PopClip: PopClip(); break;
@@ -96,6 +102,37 @@ void Renderer::Draw(const DrawList& list) {
     }
   }
   SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+// The last top-level item that hides the whole canvas (0 when none does): nothing
+// drawn before it would show.
+std::size_t Renderer::FirstShownItem(const DrawList& list) {
+  SDL_Rect canvas = Snap(list.viewport.CanvasArea());
+  std::size_t first = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    if (item.kind == DrawKind::PushClip) ++depth;
+    if (item.kind == DrawKind::PopClip) --depth;
+    if (item.kind == DrawKind::Image && depth == 0 && CoversCanvas(item, canvas)) first = i;
+  }
+  return first;
+}
+
+// An unfaded opaque picture (or plain colour) drawn over all of the canvas.
+bool Renderer::CoversCanvas(const DrawItem& item, const SDL_Rect& canvas) {
+  if (ToSdl(item.color).a != 255) return false;
+  if (item.type == engine::ImageType::Filled && item.fillAmount < 1) return false;
+  const LoadedPicture* picture = item.file.empty() ? nullptr : Picture(item.file);
+  if (picture && !picture->opaque) return false;
+  PixelRect rect = item.rect;
+  if (picture && item.preserveAspect) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(picture->texture.get(), nullptr, nullptr, &tw, &th);
+    rect = FitAspect(rect, tw, th);
+  }
+  SDL_Rect r = Snap(rect);
+  return r.x <= canvas.x && r.y <= canvas.y && r.x + r.w >= canvas.x + canvas.w && r.y + r.h >= canvas.y + canvas.h;
 }
 
 void Renderer::DrawLetterbox(const Viewport& viewport) {
@@ -112,7 +149,10 @@ const Renderer::LoadedPicture* Renderer::Picture(const std::string& file) {
   if (auto it = pictures_.find(file); it != pictures_.end()) return &it->second;
   if (missing_.count(file)) return nullptr;
   SurfacePtr surface(IMG_Load(file.c_str()));
-  TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl_, surface.get()) : nullptr);
+  bool opaque = surface && IsOpaque(surface.get());
+  SurfacePtr pixels = surface && software_ ? SoftwareCopy(surface.get(), opaque) : nullptr;
+  SDL_Surface* source = pixels ? pixels.get() : surface.get();
+  TexturePtr texture(source ? SDL_CreateTextureFromSurface(sdl_, source) : nullptr);
   if (!texture) {
     missing_.insert(file);
     engine::Log("render: cannot load picture " + file + ": " + (surface ? SDL_GetError() : IMG_GetError()));
@@ -120,8 +160,57 @@ const Renderer::LoadedPicture* Renderer::Picture(const std::string& file) {
   }
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
   LoadedPicture& picture = pictures_[file];
-  picture = {std::move(texture), IsOpaque(surface.get())};
+  picture = {std::move(texture), std::move(pixels), opaque};
   return &picture;
+}
+
+// The picture in the format it is copied fastest from: the output's when it has no
+// transparency, else 32-bit ARGB (both are formats the bilinear scaler takes).
+SurfacePtr Renderer::SoftwareCopy(SDL_Surface* surface, bool opaque) const {
+  bool scalable = SDL_BYTESPERPIXEL(outputFormat_) == 4 && outputFormat_ != SDL_PIXELFORMAT_ARGB2101010;
+  Uint32 format = opaque && scalable ? outputFormat_ : SDL_PIXELFORMAT_ARGB8888;
+  return SurfacePtr(SDL_ConvertSurfaceFormat(surface, format, 0));
+}
+
+// The part `src` of a picture into `dst`; with the software renderer from a copy
+// already at the drawn size, so the blit does not scale.
+void Renderer::CopyPicture(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
+                           const SDL_Rect& dst, SDL_Color color) {
+  if (dst.w <= 0 || dst.h <= 0) return;
+  SDL_Texture* texture = picture.texture.get();
+  SDL_Rect from = src;
+  bool scales = src.w != dst.w || src.h != dst.h;
+  if (SDL_Texture* scaled = software_ && scales ? ScaledPicture(file, picture, src, dst.w, dst.h) : nullptr) {
+    texture = scaled;
+    from = {0, 0, dst.w, dst.h};
+  }
+  Tint(texture, color, picture.opaque);
+  SDL_RenderCopy(sdl_, texture, &from, &dst);
+}
+
+SDL_Texture* Renderer::ScaledPicture(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
+                                     int width, int height) {
+  ScaledKey key{file, src.x, src.y, src.w, src.h, width, height};
+  if (TexturePtr* found = scaled_.Find(key)) return found->get();
+  TexturePtr texture = ScaleIntoTexture(picture.pixels.get(), src, width, height);
+  if (!texture) return nullptr;
+  return scaled_.Insert(key, std::move(texture), static_cast<std::size_t>(width) * height).get();
+}
+
+// A texture of width x height holding `src` of `pixels` scaled with SDL's bilinear
+// filter: the same pixels a scaled copy of the whole picture would draw.
+TexturePtr Renderer::ScaleIntoTexture(SDL_Surface* pixels, const SDL_Rect& src, int width, int height) {
+  if (!pixels) return nullptr;
+  Uint32 format = pixels->format->format;
+  TexturePtr texture(SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STREAMING, width, height));
+  void* data = nullptr;
+  int pitch = 0;
+  if (!texture || SDL_LockTexture(texture.get(), nullptr, &data, &pitch) != 0) return nullptr;
+  SurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(data, width, height, 32, pitch, format));
+  SDL_Rect from = src;
+  bool scaled = target && SDL_SoftStretchLinear(pixels, &from, target.get(), nullptr) == 0;
+  SDL_UnlockTexture(texture.get());
+  return scaled ? std::move(texture) : nullptr;
 }
 
 void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
@@ -144,8 +233,7 @@ void Renderer::DrawImage(const DrawItem& item) {
   SDL_Color color = ToSdl(item.color);
   SDL_Rect dst = Snap(rect);
   if (!texture) return FillRect(dst, color);
-  Tint(texture, color, picture->opaque);
-  SDL_RenderCopy(sdl_, texture, nullptr, &dst);
+  CopyPicture(item.file, *picture, {0, 0, tw, th}, dst, color);
 }
 
 void Renderer::DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelRect& rect) {
@@ -175,9 +263,8 @@ void Renderer::DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelR
 }
 
 void Renderer::DrawSliced(const DrawItem& item, const LoadedPicture& picture) {
-  SDL_Texture* texture = picture.texture.get();
   int tw = 0, th = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  SDL_QueryTexture(picture.texture.get(), nullptr, nullptr, &tw, &th);
   const PixelRect& r = item.rect;
   // A border of half the picture or more leaves the seam's middle pixels to stretch.
   float source = std::floor(std::min({item.border, (tw - 1) / 2.f, (th - 1) / 2.f}));
@@ -189,37 +276,27 @@ void Renderer::DrawSliced(const DrawItem& item, const LoadedPicture& picture) {
   const float sy[4] = {0, source, th - source, static_cast<float>(th)};
   const float dx[4] = {r.x, r.x + shown, r.x + r.w - shown, r.x + r.w};
   const float dy[4] = {r.y, r.y + shown, r.y + r.h - shown, r.y + r.h};
-  Tint(texture, ToSdl(item.color), picture.opaque);
+  SDL_Color color = ToSdl(item.color);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
                    static_cast<int>(sy[row + 1] - sy[row])};
       SDL_Rect dst = Snap({dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});
-      if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(sdl_, texture, &src, &dst);
+      if (src.w > 0 && src.h > 0) CopyPicture(item.file, picture, src, dst, color);
     }
   }
 }
 
 const Renderer::Label* Renderer::FindOrRenderLabel(const std::string& text, const TextStyle& style) {
   LabelKey key{text, style};
-  if (auto it = labels_.find(key); it != labels_.end()) {
-    recentLabels_.splice(recentLabels_.begin(), recentLabels_, it->second.recent);
-    return &it->second;
-  }
+  if (const Label* found = labels_.Find(key)) return found;
   SurfacePtr surface = text_.Render(text, style);
   if (!surface) return nullptr;
   TexturePtr texture(SDL_CreateTextureFromSurface(sdl_, surface.get()));
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  if (labels_.size() >= kMaxCachedLabels) {
-    labels_.erase(recentLabels_.back());
-    recentLabels_.pop_back();
-  }
-  recentLabels_.push_front(key);
-  Label& label = labels_[key];
-  label = {std::move(texture), surface->w, surface->h, recentLabels_.begin()};
-  return &label;
+  return &labels_.Insert(key, {std::move(texture), surface->w, surface->h}, 1);
 }
 
 void Renderer::DrawLabel(const DrawItem& item) {

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""A long run of random taps, clicks on random visible buttons, back keys and
+waits over every screen, from a fresh
+data directory, with the invariants of stored progress checked as it goes: the game
+never stops or fails a command, stored lists always parse, points never go down,
+missions stay within their targets and the active scene is always one of ours.
+
+usage: random_taps.py MOTMOT OUTDIR"""
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+END = "__end__"
+ACTIONS = 3000
+
+
+class Game:
+    def __init__(self, motmot, data_dir):
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        self.proc = subprocess.Popen(
+            [motmot, "--headless", "--script", "-", "--data-dir", data_dir, "--seed", "11"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+
+    def run(self, command):
+        self.proc.stdin.write(command + "\necho " + END + "\n")
+        self.proc.stdin.flush()
+        lines = []
+        while True:
+            line = self.proc.stdout.readline()
+            if not line:
+                raise AssertionError(f"the game ended during {command!r} (status {self.proc.wait()})")
+            line = line.rstrip("\n")
+            if line == END:
+                return lines
+            if line.startswith("error:"):
+                raise AssertionError(f"{command!r}: {line}")
+            lines.append(line)
+
+    def close(self):
+        self.proc.stdin.close()
+        return self.proc.wait(timeout=60)
+
+
+def check_store(prefs, last_points, scenes):
+    ints, strings = prefs["ints"], prefs["strings"]
+    points = ints.get("points", 0)
+    assert points >= last_points, f"points went down: {last_points} -> {points}"
+    for key in ("words", "missions", "premiumWords", "categories"):
+        if strings.get(key):
+            items = json.loads(strings[key])["Items"]
+            assert isinstance(items, list), key
+    for mission in json.loads(strings["missions"])["Items"] if strings.get("missions") else []:
+        if mission["isCompleted"]:
+            assert mission["currentValue"] == mission["targetValue"], mission
+        else:
+            assert mission["currentValue"] < mission["targetValue"], mission
+    return points
+
+
+def main():
+    motmot, out = sys.argv[1], os.path.join(sys.argv[2], "random_taps")
+    repo = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    scenes = {name[:-5] for name in os.listdir(os.path.join(repo, "scenes")) if name.endswith(".json")}
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    rng = random.Random(20261222)
+    game = Game(motmot, os.path.join(out, "data"))
+    points = 0
+    visited = set()
+    for i in range(ACTIONS):
+        roll = rng.random()
+        if roll < 0.45:
+            game.run(f"tap {rng.randrange(2560)} {rng.randrange(1440)}")
+        elif roll < 0.85:
+            buttons = [row["path"] for row in map(json.loads, game.run("dump"))
+                       if row["interactable"] and row["visible"]]
+            if buttons:
+                game.run("click " + rng.choice(buttons))
+        elif roll < 0.93:
+            game.run("back")
+        else:
+            game.run(f"wait {rng.choice([0.5, 1, 2, 3])}")
+        scene = game.run("scene")[0]
+        assert scene in scenes, f"unknown scene {scene!r}"
+        visited.add(scene)
+        if i % 25 == 0:
+            points = check_store(json.loads(game.run("prefs")[0]), points, scenes)
+    points = check_store(json.loads(game.run("prefs")[0]), points, scenes)
+    assert game.close() == 0
+    assert {"start", "learn", "gameQuiz"} <= visited, f"the run never reached some screens: {sorted(visited)}"
+    print(f"random_taps: visited {sorted(visited)}, {points} points")
+    print("random_taps: 1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
