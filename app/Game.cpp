@@ -11,6 +11,7 @@
 #include "learn/LearnRegistry.h"
 #include "shell/ShellRegistry.h"
 #include "app/ScriptDriver.h"
+#include "app/Toast.h"
 #include "engine/Audio.h"
 #include "engine/Cloud.h"
 #include "engine/Display.h"
@@ -48,16 +49,16 @@ void SetUpEngine(const Options& o) {
   RegisterAllBehaviours();
 }
 
-// The desktop services; in a window, sharing goes to the clipboard and haptics to a controller.
-void InstallServices(const Options& o, bool window) {
+// The desktop services: sharing puts the text on the clipboard and says so in the
+// game; haptics rumble a connected controller.
+void InstallServices(const Options& o) {
   auto services = std::make_unique<desktop::DesktopServices>();
   if (!o.systemLanguage.empty()) services->SetSystemLanguage(o.systemLanguage);
-  if (window) {
-    services->SetShareHook([](const std::string&, const std::string& text) {
-      if (platform_sdl::SetClipboardText(text)) engine::Log("share: the text is on the clipboard");
-    });
-    services->SetHapticHook([] { platform_sdl::RumbleControllers(); });
-  }
+  services->SetShareHook([](const std::string&, const std::string& text) {
+    ShowToast(platform_sdl::SetClipboardText(text) ? "Copied! Paste it anywhere to share."
+                                                   : "Sharing needs a clipboard, and none is available.");
+  });
+  services->SetHapticHook([] { platform_sdl::RumbleControllers(); });
   engine::SetPlatform(std::move(services));
 }
 
@@ -72,7 +73,7 @@ int RunHeadless(const Options& o) {
     }
     in = &file;
   }
-  InstallServices(o, false);
+  InstallServices(o);
   engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
   engine::SetDisplay(std::make_unique<platform_sdl::OffscreenDisplay>());
   if (!engine::Engine::Get().LoadSceneNow(o.firstScene)) return 2;
@@ -90,7 +91,7 @@ int RunHeadless(const Options& o) {
 }
 
 int RunWindowed(const Options& o) {
-  InstallServices(o, true);
+  InstallServices(o);
   if (!engine::Engine::Get().LoadSceneNow(o.firstScene)) return 2;
   platform_sdl::WindowOptions window;
   window.width = o.windowWidth;

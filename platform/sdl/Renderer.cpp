@@ -45,6 +45,10 @@ void Tint(SDL_Texture* texture, SDL_Color color, bool opaque = false) {
   SDL_SetTextureBlendMode(texture, opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
+// Formats SDL's bilinear scaler takes. Pictures keep their own format: a scaled copy
+// then blends into the output exactly as the picture itself would.
+bool Scalable(Uint32 format) { return SDL_BYTESPERPIXEL(format) == 4 && format != SDL_PIXELFORMAT_ARGB2101010; }
+
 bool IsOpaque(SDL_Surface* surface) {
   if (!surface->format->Amask) return true;
   SurfacePtr argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
@@ -77,7 +81,6 @@ bool Renderer::LabelKey::operator<(const LabelKey& o) const {
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), labels_(kMaxCachedLabels), scaled_(kMaxScaledPixels) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  if (SDL_Window* window = SDL_RenderGetWindow(sdl_)) outputFormat_ = SDL_GetWindowPixelFormat(window);
 }
 
 void Renderer::Draw(const DrawList& list) {
@@ -149,10 +152,9 @@ const Renderer::LoadedPicture* Renderer::Picture(const std::string& file) {
   if (auto it = pictures_.find(file); it != pictures_.end()) return &it->second;
   if (missing_.count(file)) return nullptr;
   SurfacePtr surface(IMG_Load(file.c_str()));
-  bool opaque = surface && IsOpaque(surface.get());
-  SurfacePtr pixels = surface && software_ ? SoftwareCopy(surface.get(), opaque) : nullptr;
-  SDL_Surface* source = pixels ? pixels.get() : surface.get();
-  TexturePtr texture(source ? SDL_CreateTextureFromSurface(sdl_, source) : nullptr);
+  if (surface && software_ && !Scalable(surface->format->format))
+    surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl_, surface.get()) : nullptr);
   if (!texture) {
     missing_.insert(file);
     engine::Log("render: cannot load picture " + file + ": " + (surface ? SDL_GetError() : IMG_GetError()));
@@ -160,16 +162,9 @@ const Renderer::LoadedPicture* Renderer::Picture(const std::string& file) {
   }
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
   LoadedPicture& picture = pictures_[file];
-  picture = {std::move(texture), std::move(pixels), opaque};
+  bool opaque = IsOpaque(surface.get());
+  picture = {std::move(texture), software_ ? std::move(surface) : nullptr, opaque};
   return &picture;
-}
-
-// The picture in the format it is copied fastest from: the output's when it has no
-// transparency, else 32-bit ARGB (both are formats the bilinear scaler takes).
-SurfacePtr Renderer::SoftwareCopy(SDL_Surface* surface, bool opaque) const {
-  bool scalable = SDL_BYTESPERPIXEL(outputFormat_) == 4 && outputFormat_ != SDL_PIXELFORMAT_ARGB2101010;
-  Uint32 format = opaque && scalable ? outputFormat_ : SDL_PIXELFORMAT_ARGB8888;
-  return SurfacePtr(SDL_ConvertSurfaceFormat(surface, format, 0));
 }
 
 // The part `src` of a picture into `dst`; with the software renderer from a copy

@@ -116,7 +116,6 @@ class Renderer {
   SDL_Texture* ScaledPicture(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src, int width,
                              int height);
   TexturePtr ScaleIntoTexture(SDL_Surface* pixels, const SDL_Rect& src, int width, int height);
-  SurfacePtr SoftwareCopy(SDL_Surface* surface, bool opaque) const;
   void FillRect(const SDL_Rect& rect, SDL_Color color);
   void DrawLabel(const DrawItem& item);
   const Label* FindOrRenderLabel(const std::string& text, const TextStyle& style);
@@ -127,7 +126,6 @@ class Renderer {
 
   SDL_Renderer* sdl_;
   bool software_ = false;
-  Uint32 outputFormat_ = SDL_PIXELFORMAT_ARGB8888;
   TextRenderer text_;
   std::map<std::string, LoadedPicture> pictures_;
   std::set<std::string> missing_;
