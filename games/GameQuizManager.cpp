@@ -43,7 +43,7 @@ void GameQuizManager::Awake() {
 }
 
 void GameQuizManager::Start() {
-  GlobalsManager::selectedGameType = 2;
+  SelectQuiz();
   GlobalsManager::wordQuizList.clear();
   GlobalsManager::wordQuizList = GlobalsManager::GetQuizWords(GlobalsManager::selectedCategoryID);
   if (GlobalsManager::wordQuizList.empty()) {
@@ -55,6 +55,13 @@ void GameQuizManager::Start() {
   secondCopyList = GlobalsManager::wordQuizList;
   StartFrame(std::min<int>(GlobalsManager::setCountQuiz, static_cast<int>(secondCopyList.size())));
   StartTurn();
+}
+
+// The game category list and the result screen read which mode is played,
+// whichever way the quiz was opened.
+void GameQuizManager::SelectQuiz() {
+  GlobalsManager::selectedGameType = 2;
+  GlobalsManager::selectedSection = 2;
 }
 
 const GameRules& GameQuizManager::Rules() const {

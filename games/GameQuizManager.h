@@ -10,7 +10,6 @@
 #include "engine/Tween.h"
 #include "games/GameFrame.h"
 
-
 class GameQuizManager : public GameFrame {
  public:
   static constexpr int kCards = 4;
@@ -63,6 +62,7 @@ class GameQuizManager : public GameFrame {
   void ResumeTurn() override;
 
  private:
+  void SelectQuiz();
   void ChooseAskedWord();
   void ChooseDecoys();
   void TopUpDecoysFromCategory();

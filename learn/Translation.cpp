@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "engine/Object.h"
+#include "engine/Utf8.h"
 
 namespace {
 
@@ -27,8 +27,16 @@ constexpr std::array<PhoneTranslation, 7> kPhoneTranslations{{
     {"tr", "tr", &Word::wordNameTr},
 }};
 
+// White space as Unicode counts it: the ASCII spaces and controls, the no-break
+// spaces and the typographic spaces of the wider scripts.
+bool IsWhiteSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 bool IsBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+  const std::u32string codes = engine::DecodeUtf8(text);
+  return std::all_of(codes.begin(), codes.end(), IsWhiteSpace);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/AssetPackage.h"
 #include "engine/Resources.h"
@@ -12,7 +13,8 @@ namespace fs = std::filesystem;
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / "motmot-resources-test";
+    // One folder per test process: CTest runs the tests of this file side by side.
+    root = fs::temp_directory_path() / ("motmot-resources-test-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "res" / "words" / "images");
     fs::create_directories(root / "packages" / "birds");
@@ -26,6 +28,7 @@ class ResourcesTest : public ::testing::Test {
     engine::AssetPackages::SetRoot(root / "packages");
     engine::AssetPackages::UnloadAll();
   }
+  void TearDown() override { fs::remove_all(root); }
   fs::path root;
 };
 

@@ -256,7 +256,7 @@ TEST(Translation, FollowsThePhoneLanguageUnlessItIsTheLanguageBeingLearnt) {
   }
   GlobalsManager::phoneLanguage = "de";
   GlobalsManager::appLanguage = "fr";
-  for (const char* blank : {"", "   ", "\t\n"}) {
+  for (const char* blank : {"", "   ", "\t\n", "\u00A0", " \u3000 ", "\u2009\u202F"}) {
     word.wordNameDe = blank;
     EXPECT_EQ(TranslationOf(word), "bee") << '"' << blank << '"';
   }

@@ -188,6 +188,29 @@ TEST_F(QuizTest, FiveRightPicksAskEachWordOnceAndReachTheCheckpoint) {
   EXPECT_TRUE(Requested("result"));
 }
 
+TEST_F(QuizTest, AfterALearnSessionTheResultShowsTheQuizSetAndContinuesTheQuiz) {
+  GlobalsManager::selectedSection = 1;
+  GlobalsManager::wordLearntList = {GlobalsManager::wordList[40], GlobalsManager::wordList[41]};
+  Open("gameQuiz");
+  EXPECT_EQ(GlobalsManager::selectedSection, 2);
+  PlaySetRight(5);
+  Run("wait " + std::to_string(kWinSeconds));
+  Run("click btnContinue");
+  driver_.Settle();
+
+  ASSERT_EQ(Scene(), "result");
+  for (int n = 1; n <= 5; ++n) {
+    engine::GameObject* card = engine::Find("wordRowPrefab" + std::to_string(n));
+    ASSERT_NE(card, nullptr) << n;
+    EXPECT_EQ(card->FindDescendant("imgWord")->GetComponent<engine::Image>()->sprite.path,
+              "words/images/" + std::to_string(n));
+  }
+  EXPECT_EQ(engine::Find("wordRowPrefab6"), nullptr);
+  Run("click btnContinue");
+  driver_.Settle();
+  EXPECT_EQ(Scene(), "gameQuiz");
+}
+
 TEST_F(QuizTest, TheSetThatCompletesTheCategoryPaysDoublePoints) {
   MarkQuizDone(1, 95);
   Open("gameQuiz");

@@ -1,0 +1,47 @@
+// Screen tests of the screen events of the first playable screens: each is logged
+// on the first frame while the cloud switch is on, and never while it is off.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ScreenTest.h"
+
+namespace {
+
+class ScreenEventTest : public ScreenTest {
+ protected:
+  // The state the start screen leaves behind, with the cloud switch as given.
+  void Prepare(bool useCloudServices) {
+    ScreenTest::SetUp();
+    GlobalsManager::phoneLanguage = "en";
+    GlobalsManager::ChooseAppLanguage();
+    GlobalsManager::InitCategory();
+    GlobalsManager::InitVocabulary();
+    GlobalsManager::InitMissions();
+    GlobalsManager::selectedCategoryID = 1;
+    GlobalsManager::selectedSection = 1;
+    GlobalsManager::useCloudServices = useCloudServices;
+  }
+
+  bool Logged(const std::string& call) const {
+    return std::find(analytics_->calls.begin(), analytics_->calls.end(), call) != analytics_->calls.end();
+  }
+};
+
+TEST_F(ScreenEventTest, FollowsTheCloudSwitch) {
+  struct Case {
+    const char* scene;
+    const char* event;
+  };
+  for (Case c : {Case{"learn", "sceneLearn"}, Case{"result", "sceneResult"}, Case{"gameQuiz", "sceneQuiz"}}) {
+    for (bool on : {true, false}) {
+      SCOPED_TRACE(std::string(c.scene) + (on ? ", cloud on" : ", cloud off"));
+      Prepare(on);
+      Open(c.scene);
+      EXPECT_EQ(Scene(), c.scene);
+      EXPECT_EQ(Logged(std::string("event ") + c.event), on);
+    }
+  }
+}
+
+}  // namespace
