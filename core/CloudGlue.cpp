@@ -29,9 +29,14 @@ std::optional<int> ParseFreeCoins(std::string_view text, int balance) {
   return value;
 }
 
+// The balance as stored. The shared field is only filled from the store by the
+// start screen, so a message handled before that (on the boot frames, or while
+// the start screen has diverted to the rate dialog) would see 0 there.
+int StoredBalance() { return GlobalsManager::prefsTotalCoins.Read(); }
+
 // The balance changes only once the new value is stored.
-void GrantFreeCoins(int coins) {
-  const int balance = GlobalsManager::totalCoins + coins;
+void GrantFreeCoins(int storedBalance, int coins) {
+  const int balance = storedBalance + coins;
   GlobalsManager::prefsTotalCoins.Write(balance);
   GlobalsManager::totalCoins = balance;
   engine::Cloud::Analytics().SetUserProperty("totalCoins", std::to_string(GlobalsManager::totalCoins));
@@ -59,13 +64,15 @@ void GlobalsManager::OnTokenReceived(const std::string&) {}
 void GlobalsManager::OnMessageReceived(const engine::MessageData& data) {
   try {
     auto entry = data.find(kFreeCoinsKey);
-    if (entry == data.end() || totalCoins > 0) return;
-    std::optional<int> coins = ParseFreeCoins(entry->second, totalCoins);
+    if (entry == data.end()) return;
+    const int balance = StoredBalance();
+    if (balance > 0) return;
+    std::optional<int> coins = ParseFreeCoins(entry->second, balance);
     if (!coins) {
       engine::Log("GlobalsManager: free-coins message ignored, not a positive coin count");
       return;
     }
-    GrantFreeCoins(*coins);
+    GrantFreeCoins(balance, *coins);
   } catch (...) {
     // A grant that fails part-way is dropped; the player sees nothing of it.
   }

@@ -14,7 +14,9 @@ namespace platform_sdl {
 namespace {
 
 constexpr std::size_t kMaxCachedLabels = 512;
-constexpr std::size_t kMaxScaledPixels = 16 << 20;  // 64 MB of scaled pictures
+constexpr std::size_t kMaxCopyPixels = 16 << 20;  // 64 MB of scaled and tinted pictures
+constexpr std::size_t kMaxLabelColours = 4;       // tinted copies a label keeps
+constexpr SDL_Color kWhite{255, 255, 255, 255};
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.f, 1.f) * 255)); }
 
@@ -45,20 +47,59 @@ void Tint(SDL_Texture* texture, SDL_Color color, bool opaque = false) {
   SDL_SetTextureBlendMode(texture, opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-// Formats SDL's bilinear scaler takes. Pictures keep their own format: a scaled copy
-// then blends into the output exactly as the picture itself would.
-bool Scalable(Uint32 format) { return SDL_BYTESPERPIXEL(format) == 4 && format != SDL_PIXELFORMAT_ARGB2101010; }
+Uint32 Packed(SDL_Color c) { return Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b; }
+
+bool SameColor(SDL_Color a, SDL_Color b) { return Packed(a) == Packed(b); }
+
+const void* PixelAt(SDL_Surface* s, int x, int y) {
+  return static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+}
+
+// `src` of a 32-bit ARGB surface into all of `target` (same format), scaled with SDL's bilinear filter.
+bool CopyScaled(SDL_Surface* argb, const SDL_Rect& src, SDL_Surface* target) {
+  SDL_Rect from = src;
+  if (src.w != target->w || src.h != target->h) return SDL_SoftStretchLinear(argb, &from, target, nullptr) == 0;
+  return SDL_ConvertPixels(src.w, src.h, SDL_PIXELFORMAT_ARGB8888, PixelAt(argb, src.x, src.y), argb->pitch,
+                           SDL_PIXELFORMAT_ARGB8888, target->pixels, target->pitch) == 0;
+}
+
+Uint32* Row(SDL_Surface* s, int y) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch); }
+
+// Whether every pixel of a 32-bit surface is opaque.
+bool AllOpaque(SDL_Surface* s) {
+  Uint32 mask = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = Row(s, y);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & mask) != mask) return false;
+  }
+  return true;
+}
+
+// Multiplies every channel of a 32-bit ARGB surface by `color` as SDL's colour and
+// alpha modulation does; returns whether every pixel is then opaque.
+bool Modulate(SDL_Surface* argb, SDL_Color color) {
+  if (SameColor(color, kWhite)) return AllOpaque(argb);
+  Uint32 ma = color.a, mr = color.r, mg = color.g, mb = color.b;
+  bool opaque = true;
+  for (int y = 0; y < argb->h; ++y) {
+    Uint32* row = Row(argb, y);
+    for (int x = 0; x < argb->w; ++x) {
+      Uint32 p = row[x];
+      Uint32 a = (p >> 24) * ma / 255, r = ((p >> 16) & 0xFF) * mr / 255;
+      Uint32 g = ((p >> 8) & 0xFF) * mg / 255, b = (p & 0xFF) * mb / 255;
+      row[x] = a << 24 | r << 16 | g << 8 | b;
+      opaque = opaque && a == 0xFF;
+    }
+  }
+  return opaque;
+}
 
 bool IsOpaque(SDL_Surface* surface) {
   if (!surface->format->Amask) return true;
+  if (surface->format->BytesPerPixel == 4) return AllOpaque(surface);
   SurfacePtr argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb) return false;
-  for (int y = 0; y < argb->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-    for (int x = 0; x < argb->w; ++x)
-      if ((row[x] >> 24) != 0xFF) return false;
-  }
-  return true;
+  return argb && AllOpaque(argb.get());
 }
 
 // Point on the border of a rectangle (half sizes hw, hh) in the direction `angle`,
@@ -78,20 +119,24 @@ bool Renderer::LabelKey::operator<(const LabelKey& o) const {
          std::tie(o.text, o.style.pixelSize, o.style.bold, o.style.wrapWidth, o.style.halign);
 }
 
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), labels_(kMaxCachedLabels), scaled_(kMaxScaledPixels) {
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), labels_(kMaxCachedLabels), copies_(kMaxCopyPixels) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void Renderer::Draw(const DrawList& list) {
   SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_SetRenderDrawColor(sdl_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, 255);
-  SDL_RenderClear(sdl_);
+  // Under a picture hiding the canvas, only the letterbox bars need drawing first.
+  std::optional<std::size_t> covering = LastCoveringItem(list);
+  if (!covering) {
+    SDL_SetRenderDrawColor(sdl_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, 255);
+    SDL_RenderClear(sdl_);
+  }
   DrawLetterbox(list.viewport);
   output_ = {0, 0, list.viewport.width, list.viewport.height};
   clips_.assign(1, list.viewport.CanvasArea());
   ApplyClip();
-  for (std::size_t i = FirstShownItem(list); i < list.items.size(); ++i) {
+  for (std::size_t i = covering.value_or(0); i < list.items.size(); ++i) {
     const DrawItem& item = list.items[i];
     switch (item.kind) {
       case DrawKind::PushClip: PushClip(item.rect); break;
@@ -107,35 +152,35 @@ void Renderer::Draw(const DrawList& list) {
   SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
-// The last top-level item that hides the whole canvas (0 when none does): nothing
-// drawn before it would show.
-std::size_t Renderer::FirstShownItem(const DrawList& list) {
+// The last top-level item that hides the whole canvas: nothing drawn before it would show.
+std::optional<std::size_t> Renderer::LastCoveringItem(const DrawList& list) {
   SDL_Rect canvas = Snap(list.viewport.CanvasArea());
-  std::size_t first = 0;
+  std::optional<std::size_t> last;
   int depth = 0;
   for (std::size_t i = 0; i < list.items.size(); ++i) {
     const DrawItem& item = list.items[i];
     if (item.kind == DrawKind::PushClip) ++depth;
     if (item.kind == DrawKind::PopClip) --depth;
-    if (item.kind == DrawKind::Image && depth == 0 && CoversCanvas(item, canvas)) first = i;
+    if (item.kind == DrawKind::Image && depth == 0 && CoversCanvas(item, canvas)) last = i;
   }
-  return first;
+  return last;
 }
 
 // An unfaded opaque picture (or plain colour) drawn over all of the canvas.
 bool Renderer::CoversCanvas(const DrawItem& item, const SDL_Rect& canvas) {
-  if (ToSdl(item.color).a != 255) return false;
+  auto covers = [&canvas](const PixelRect& rect) {
+    SDL_Rect r = Snap(rect);
+    return r.x <= canvas.x && r.y <= canvas.y && r.x + r.w >= canvas.x + canvas.w && r.y + r.h >= canvas.y + canvas.h;
+  };
+  if (ToSdl(item.color).a != 255 || !covers(item.rect)) return false;
   if (item.type == engine::ImageType::Filled && item.fillAmount < 1) return false;
   const LoadedPicture* picture = item.file.empty() ? nullptr : Picture(item.file);
-  if (picture && !picture->opaque) return false;
-  PixelRect rect = item.rect;
-  if (picture && item.preserveAspect) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(picture->texture.get(), nullptr, nullptr, &tw, &th);
-    rect = FitAspect(rect, tw, th);
-  }
-  SDL_Rect r = Snap(rect);
-  return r.x <= canvas.x && r.y <= canvas.y && r.x + r.w >= canvas.x + canvas.w && r.y + r.h >= canvas.y + canvas.h;
+  if (!picture) return true;
+  if (!picture->opaque) return false;
+  if (!item.preserveAspect) return true;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(picture->texture.get(), nullptr, nullptr, &tw, &th);
+  return covers(FitAspect(item.rect, tw, th));
 }
 
 void Renderer::DrawLetterbox(const Viewport& viewport) {
@@ -152,7 +197,8 @@ const Renderer::LoadedPicture* Renderer::Picture(const std::string& file) {
   if (auto it = pictures_.find(file); it != pictures_.end()) return &it->second;
   if (missing_.count(file)) return nullptr;
   SurfacePtr surface(IMG_Load(file.c_str()));
-  if (surface && software_ && !Scalable(surface->format->format))
+  // The software renderer scales and tints its copies from 32-bit ARGB.
+  if (surface && software_ && surface->format->format != SDL_PIXELFORMAT_ARGB8888)
     surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl_, surface.get()) : nullptr);
   if (!texture) {
@@ -168,44 +214,43 @@ const Renderer::LoadedPicture* Renderer::Picture(const std::string& file) {
 }
 
 // The part `src` of a picture into `dst`; with the software renderer from a copy
-// already at the drawn size, so the blit does not scale.
+// already at the drawn size and in the drawn colour, so the blit neither scales nor tints.
 void Renderer::CopyPicture(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
                            const SDL_Rect& dst, SDL_Color color) {
   if (dst.w <= 0 || dst.h <= 0) return;
-  SDL_Texture* texture = picture.texture.get();
-  SDL_Rect from = src;
-  bool scales = src.w != dst.w || src.h != dst.h;
-  if (SDL_Texture* scaled = software_ && scales ? ScaledPicture(file, picture, src, dst.w, dst.h) : nullptr) {
-    texture = scaled;
-    from = {0, 0, dst.w, dst.h};
+  bool plain = src.w == dst.w && src.h == dst.h && SameColor(color, kWhite);
+  if (SDL_Texture* copy = software_ && !plain ? PreparedCopy(file, picture, src, dst, color) : nullptr) {
+    SDL_RenderCopy(sdl_, copy, nullptr, &dst);
+    return;
   }
-  Tint(texture, color, picture.opaque);
-  SDL_RenderCopy(sdl_, texture, &from, &dst);
+  Tint(picture.texture.get(), color, picture.opaque);
+  SDL_RenderCopy(sdl_, picture.texture.get(), &src, &dst);
 }
 
-SDL_Texture* Renderer::ScaledPicture(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
-                                     int width, int height) {
-  ScaledKey key{file, src.x, src.y, src.w, src.h, width, height};
-  if (TexturePtr* found = scaled_.Find(key)) return found->get();
-  TexturePtr texture = ScaleIntoTexture(picture.pixels.get(), src, width, height);
+SDL_Texture* Renderer::PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
+                                    const SDL_Rect& dst, SDL_Color color) {
+  CopyKey key{file, src.x, src.y, src.w, src.h, dst.w, dst.h, Packed(color)};
+  if (TexturePtr* found = copies_.Find(key)) return found->get();
+  TexturePtr texture = picture.pixels ? MakeCopy(picture.pixels.get(), src, dst.w, dst.h, color) : nullptr;
   if (!texture) return nullptr;
-  return scaled_.Insert(key, std::move(texture), static_cast<std::size_t>(width) * height).get();
+  return copies_.Insert(key, std::move(texture), static_cast<std::size_t>(dst.w) * dst.h).get();
 }
 
-// A texture of width x height holding `src` of `pixels` scaled with SDL's bilinear
-// filter: the same pixels a scaled copy of the whole picture would draw.
-TexturePtr Renderer::ScaleIntoTexture(SDL_Surface* pixels, const SDL_Rect& src, int width, int height) {
-  if (!pixels) return nullptr;
-  Uint32 format = pixels->format->format;
-  TexturePtr texture(SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STREAMING, width, height));
-  void* data = nullptr;
+// A texture of width x height holding `src` of a 32-bit ARGB surface, scaled with
+// SDL's bilinear filter and multiplied by `color`; drawn without blending when it
+// came out opaque.
+TexturePtr Renderer::MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height, SDL_Color color) {
+  TexturePtr texture(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
+  void* pixels = nullptr;
   int pitch = 0;
-  if (!texture || SDL_LockTexture(texture.get(), nullptr, &data, &pitch) != 0) return nullptr;
-  SurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(data, width, height, 32, pitch, format));
-  SDL_Rect from = src;
-  bool scaled = target && SDL_SoftStretchLinear(pixels, &from, target.get(), nullptr) == 0;
+  if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+  SurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+  bool copied = target && CopyScaled(argb, src, target.get());
+  bool opaque = copied && Modulate(target.get(), color);
   SDL_UnlockTexture(texture.get());
-  return scaled ? std::move(texture) : nullptr;
+  if (!copied) return nullptr;
+  SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  return texture;
 }
 
 void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
@@ -282,23 +327,24 @@ void Renderer::DrawSliced(const DrawItem& item, const LoadedPicture& picture) {
   }
 }
 
-const Renderer::Label* Renderer::FindOrRenderLabel(const std::string& text, const TextStyle& style) {
+Renderer::Label* Renderer::FindOrRenderLabel(const std::string& text, const TextStyle& style) {
   LabelKey key{text, style};
-  if (const Label* found = labels_.Find(key)) return found;
+  if (Label* found = labels_.Find(key)) return found;
   SurfacePtr surface = text_.Render(text, style);
   if (!surface) return nullptr;
   TexturePtr texture(SDL_CreateTextureFromSurface(sdl_, surface.get()));
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  return &labels_.Insert(key, {std::move(texture), surface->w, surface->h}, 1);
+  int width = surface->w, height = surface->h;
+  return &labels_.Insert(key, {std::move(texture), software_ ? std::move(surface) : nullptr, {}, width, height}, 1);
 }
 
 void Renderer::DrawLabel(const DrawItem& item) {
   const PixelRect& r = item.rect;
   TextStyle style{item.pixelSize, item.bold, item.wrap ? std::max(1, static_cast<int>(std::lround(r.w))) : 0,
                   item.halign};
-  const Label* label = FindOrRenderLabel(item.text, style);
+  Label* label = FindOrRenderLabel(item.text, style);
   if (!label) return;
   float x = item.halign == engine::HAlign::Left    ? r.x
             : item.halign == engine::HAlign::Right ? r.x + r.w - label->width
@@ -307,8 +353,20 @@ void Renderer::DrawLabel(const DrawItem& item) {
             : item.valign == engine::VAlign::Bottom ? r.y + r.h - label->height
                                                     : r.y + (r.h - label->height) / 2;
   SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), label->width, label->height};
-  Tint(label->texture.get(), ToSdl(item.color));
+  SDL_Color color = ToSdl(item.color);
+  if (SDL_Texture* tinted = TintedLabel(*label, color)) return (void)SDL_RenderCopy(sdl_, tinted, nullptr, &dst);
+  Tint(label->texture.get(), color);
   SDL_RenderCopy(sdl_, label->texture.get(), nullptr, &dst);
+}
+
+// Software renderer: the label's glyphs already in `color` (null otherwise).
+SDL_Texture* Renderer::TintedLabel(Label& label, SDL_Color color) {
+  if (!label.pixels) return nullptr;
+  if (auto it = label.tinted.find(Packed(color)); it != label.tinted.end()) return it->second.get();
+  TexturePtr texture = MakeCopy(label.pixels.get(), {0, 0, label.width, label.height}, label.width, label.height, color);
+  if (!texture) return nullptr;
+  if (label.tinted.size() >= kMaxLabelColours) label.tinted.clear();
+  return (label.tinted[Packed(color)] = std::move(texture)).get();
 }
 
 void Renderer::PushClip(const PixelRect& rect) {

@@ -3,13 +3,16 @@
 // rectangles of scroll views. Shared by the window and the offscreen screenshots,
 // so both show the same picture. Pictures and rendered labels are cached per renderer.
 //
-// With the software renderer a scaled copy is a slow blend through temporary
-// surfaces, so pictures are kept scaled to each size they are drawn at (the same
-// bilinear filter SDL uses) and drawn as plain copies; and whatever lies under the
-// last opaque picture covering the whole canvas is not drawn at all.
+// With the software renderer a scaled or tinted copy is a slow blend through
+// temporary surfaces, so pictures are kept scaled to each size they are drawn at
+// (with the bilinear filter SDL uses) and tinted in each colour they are drawn in,
+// labels tinted too, and all are drawn as plain copies or plain alpha blends;
+// whatever lies under the last opaque picture covering the whole canvas is not
+// drawn at all.
 #pragma once
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -93,19 +96,23 @@ class Renderer {
     bool operator<(const LabelKey& o) const;
   };
   struct Label {
-    TexturePtr texture;
+    TexturePtr texture;  // white glyphs
+    SurfacePtr pixels;   // software renderer: the same glyphs, source of the tinted copies
+    std::map<Uint32, TexturePtr> tinted;  // software renderer: by colour, the last few
     int width = 0, height = 0;
   };
-  // A part of a picture file at a size in output pixels.
-  struct ScaledKey {
+  // A part of a picture file at a size in output pixels, in a colour.
+  struct CopyKey {
     std::string file;
     int x, y, w, h, width, height;
-    bool operator<(const ScaledKey& o) const {
-      return std::tie(file, x, y, w, h, width, height) < std::tie(o.file, o.x, o.y, o.w, o.h, o.width, o.height);
+    Uint32 color;
+    bool operator<(const CopyKey& o) const {
+      return std::tie(file, x, y, w, h, width, height, color) <
+             std::tie(o.file, o.x, o.y, o.w, o.h, o.width, o.height, o.color);
     }
   };
 
-  std::size_t FirstShownItem(const DrawList& list);
+  std::optional<std::size_t> LastCoveringItem(const DrawList& list);
   bool CoversCanvas(const DrawItem& item, const SDL_Rect& canvas);
   void DrawLetterbox(const Viewport& viewport);
   void DrawImage(const DrawItem& item);
@@ -113,12 +120,13 @@ class Renderer {
   void DrawSliced(const DrawItem& item, const LoadedPicture& picture);
   void CopyPicture(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src, const SDL_Rect& dst,
                    SDL_Color color);
-  SDL_Texture* ScaledPicture(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src, int width,
-                             int height);
-  TexturePtr ScaleIntoTexture(SDL_Surface* pixels, const SDL_Rect& src, int width, int height);
+  SDL_Texture* PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
+                            const SDL_Rect& dst, SDL_Color color);
+  TexturePtr MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height, SDL_Color color);
+  SDL_Texture* TintedLabel(Label& label, SDL_Color color);
   void FillRect(const SDL_Rect& rect, SDL_Color color);
   void DrawLabel(const DrawItem& item);
-  const Label* FindOrRenderLabel(const std::string& text, const TextStyle& style);
+  Label* FindOrRenderLabel(const std::string& text, const TextStyle& style);
   void PushClip(const PixelRect& rect);
   void PopClip();
   void ApplyClip();
@@ -130,7 +138,7 @@ class Renderer {
   std::map<std::string, LoadedPicture> pictures_;
   std::set<std::string> missing_;
   RecentCache<LabelKey, Label> labels_;
-  RecentCache<ScaledKey, TexturePtr> scaled_;
+  RecentCache<CopyKey, TexturePtr> copies_;
   std::vector<PixelRect> clips_;
   SDL_Rect output_{};
 };

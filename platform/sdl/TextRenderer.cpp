@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -84,6 +89,24 @@ FontSet FontSet::Load(const std::filesystem::path& json) {
 
 FontSet FontSet::FromResources() { return Load(engine::Resources::Root() / "fonts" / "fonts.json"); }
 
+MappedFile::MappedFile(const std::string& file) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && info.st_size > 0) {
+    void* data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data != MAP_FAILED) {
+      data_ = data;
+      size_ = static_cast<std::size_t>(info.st_size);
+    }
+  }
+  close(fd);
+}
+
+MappedFile::~MappedFile() {
+  if (data_) munmap(data_, size_);
+}
+
 TextRenderer::TextRenderer(FontSet fonts) : fonts_(std::move(fonts)) {
   if (TTF_Init() != 0) engine::Log(std::string("text: the font library did not start: ") + TTF_GetError());
 }
@@ -101,7 +124,7 @@ TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
     return it->second;
   }
   const FontFile& file = fonts_.Get(face, bold);
-  TTF_Font* font = TTF_OpenFontIndex(file.file.c_str(), pixelSize, file.index);
+  TTF_Font* font = OpenFont(file, pixelSize);
   if (!font) {
     if (reported_.insert(file.file).second)
       engine::Log("text: cannot open font " + file.file + ": " + TTF_GetError());
@@ -116,6 +139,15 @@ TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
   open_[key] = font;
   recent_.push_front(key);
   return font;
+}
+
+// The face from its mapped file (mapped on first use); straight from the file when it cannot be mapped.
+TTF_Font* TextRenderer::OpenFont(const FontFile& file, int pixelSize) {
+  auto& mapped = mapped_[file.file];
+  if (!mapped) mapped = std::make_unique<MappedFile>(file.file);
+  if (!mapped->data()) return TTF_OpenFontIndex(file.file.c_str(), pixelSize, file.index);
+  SDL_RWops* bytes = SDL_RWFromConstMem(mapped->data(), static_cast<int>(mapped->size()));
+  return bytes ? TTF_OpenFontIndexRW(bytes, 1, pixelSize, file.index) : nullptr;
 }
 
 std::vector<TextRun> TextRenderer::Itemize(std::u32string_view paragraph, bool japanese, bool bold, int pixelSize) {

@@ -5,11 +5,14 @@
 //
 // The font files come from fonts.json in the resource folder's "fonts" directory,
 // written by assets/fonts/resolve.sh; without it the Debian package paths are used.
+// Each file is mapped into memory once and every size is opened from the mapping,
+// so loading glyphs costs no file reads.
 #pragma once
 #include <array>
 #include <filesystem>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,6 +50,21 @@ struct TextStyle {
   int wrapWidth = 0;  // pixels; 0 keeps every line whole
   engine::HAlign halign = engine::HAlign::Center;
   bool operator==(const TextStyle&) const = default;
+};
+
+// A font file mapped read-only into memory (empty when it does not open).
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& file);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  const void* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 class TextRenderer {
@@ -88,7 +106,10 @@ class TextRenderer {
   void AddParagraph(std::u32string_view paragraph, bool japanese, const TextStyle& style, std::vector<Line>& lines);
   SurfacePtr Compose(std::vector<Line>& lines, const TextStyle& style);
 
+  TTF_Font* OpenFont(const FontFile& file, int pixelSize);
+
   FontSet fonts_;
+  std::map<std::string, std::unique_ptr<MappedFile>> mapped_;  // the fonts in open_ read from these
   std::map<FontKey, TTF_Font*> open_;
   std::list<FontKey> recent_;  // most recent first
   std::set<std::string> reported_;

@@ -174,6 +174,9 @@ struct GrantCase {
   int balance;
   engine::MessageData data;
   int expectedBalance;
+  // False while the start screen has not yet copied the stored balance into the
+  // shared field (boot frames, a rate dialog shown first): the field still holds 0.
+  bool balanceReadByStart = true;
 };
 
 TEST_F(CloudTest, FreeCoinsAreGrantedOnlyForAPositiveCountAtAnEmptyBalance) {
@@ -197,22 +200,25 @@ TEST_F(CloudTest, FreeCoinsAreGrantedOnlyForAPositiveCountAtAnEmptyBalance) {
       {"huge text", 0, {{"freecoins", std::string(100000, '9')}}, 0},
       {"embedded nul", 0, {{"freecoins", std::string("5\0", 2)}}, 0},
       {"non-ASCII digits", 0, {{"freecoins", "\xd9\xa3"}}, 0},
+      {"stored balance 30 not yet read", 30, {{"freecoins", "50"}}, 30, false},
+      {"stored balance 0 not yet read", 0, {{"freecoins", "50"}}, 50, false},
   };
   for (const GrantCase& c : cases) {
     SCOPED_TRACE(c.label);
     Install(std::make_unique<engine::ScriptedCloudPlatform>(), std::make_unique<engine::DirectPushMessaging>());
     engine::SetPrefs(std::make_unique<engine::PrefStore>());
     ASSERT_TRUE(engine::Engine::Get().LoadSceneNow("other"));
-    GlobalsManager::totalCoins = c.balance;
+    engine::Prefs().SetInt("totalCoins", c.balance);
+    GlobalsManager::totalCoins = c.balanceReadByStart ? c.balance : 0;
+    const int fieldBefore = GlobalsManager::totalCoins;
     GlobalsManager::StartPushMessaging();
 
     push_->Deliver(c.data);
     Frame();
 
     const bool granted = c.expectedBalance != c.balance;
-    EXPECT_EQ(GlobalsManager::totalCoins, c.expectedBalance);
-    EXPECT_EQ(engine::Prefs().HasIntKey("totalCoins"), granted);
-    EXPECT_EQ(engine::Prefs().GetInt("totalCoins", -1), granted ? c.expectedBalance : -1);
+    EXPECT_EQ(GlobalsManager::totalCoins, granted ? c.expectedBalance : fieldBefore);
+    EXPECT_EQ(engine::Prefs().GetInt("totalCoins", -1), c.expectedBalance);
     if (granted) {
       EXPECT_EQ(analytics_->calls, std::vector<std::string>{"property totalCoins=" + std::to_string(c.expectedBalance)});
       EXPECT_EQ(push_->requests, std::vector<std::string>{"unsubscribe freecoins"});

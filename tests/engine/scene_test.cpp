@@ -2,6 +2,7 @@
 // lifecycle, scene changes, input hit-testing, scroll views and triggers.
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "EngineFixture.h"
 #include "engine/Log.h"
@@ -183,7 +184,7 @@ TEST_F(SceneTest, LifecycleAwakeThenStartOnTheFirstFrameThenUpdate) {
 }
 
 TEST_F(SceneTest, SceneChangesAtTheEndOfTheFrameAndUnknownScenesAreLogged) {
-  auto dir = std::filesystem::temp_directory_path() / "motmot-scene-test";
+  auto dir = std::filesystem::temp_directory_path() / ("motmot-scene-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "probe.json") << kScene;
   std::ofstream(dir / "second.json") << R"j({"scene":"second"})j";
