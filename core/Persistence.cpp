@@ -196,8 +196,8 @@ void AppendRecord(std::string& out, const T& record) {
   out += separator == '{' ? "{}" : "}";
 }
 
-// Reading a member: a member of another type than the field is treated as missing,
-// so the field keeps its constructor value.
+// Reading a member: a member of another type than the field, or a number outside
+// the field's range, is treated as missing, so the field keeps its constructor value.
 void FromValue(const Json& value, int& out) {
   if (value.is_number_integer()) {
     const auto n = value.get<long long>();
@@ -216,7 +216,9 @@ void FromValue(const Json& value, std::string& out) {
   if (value.is_string()) out = value.get<std::string>();
 }
 void FromValue(const Json& value, float& out) {
-  if (value.is_number()) out = value.get<float>();
+  if (!value.is_number()) return;
+  const double d = value.get<double>();
+  if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) out = static_cast<float>(d);
 }
 void FromValue(const Json& value, std::vector<int>& out) {
   if (!value.is_array()) return;

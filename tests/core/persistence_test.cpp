@@ -135,6 +135,17 @@ TEST_F(PersistenceTest, PictureSceneObjectsStoreVectorsAsMembers) {
   EXPECT_EQ(cup.wordNameFr, "la tasse");
 }
 
+TEST_F(PersistenceTest, VectorMembersOutsideTheFloatRangeKeepTheirDefault) {
+  Store().SetString("premiumWords", R"({"Items":[{"wordID":9,"position":{"x":1e300,"y":-2.5},)"
+                                    R"("scale":{"x":-3.5e38,"y":3.4e38,"z":0.001}}]})");
+  GlobalsManager::LoadPremiumWordValuesJSON();
+  ASSERT_EQ(GlobalsManager::wordPremiumList.size(), 1u);
+  const WordPremium& object = *GlobalsManager::wordPremiumList[0];
+  EXPECT_EQ(object.position, (engine::Vec2{0, -2.5f}));
+  EXPECT_EQ(object.scale, (engine::Vec3{0, 3.4e38f, 0.001f}));
+  EXPECT_TRUE(log_.empty());
+}
+
 TEST_F(PersistenceTest, StoredPictureSceneProgressIsRestoredAtStartUp) {
   Store().SetString("premiumWords", R"({"Items":[{"wordID":8,"categoryID":1,"learnStatus":1}]})");
   StartUp();
