@@ -95,6 +95,32 @@ bool Modulate(SDL_Surface* argb, SDL_Color color) {
   return opaque;
 }
 
+// RGBA bytes (what PNG decoding gives) turned into ARGB words in place.
+void SwapRedAndBlue(SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    Uint32* row = Row(s, y);
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = row[x];
+      row[x] = (p & 0xFF00FF00) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
+    }
+  }
+}
+
+// The picture as 32-bit ARGB for the software renderer's copies. Decoded RGBA is
+// swapped in place and viewed as ARGB (`storage` then keeps the pixels); other
+// formats are converted.
+SurfacePtr ArgbPixels(SurfacePtr surface, SurfacePtr& storage) {
+  Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_ARGB8888) return surface;
+  if (format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(surface.get()))
+    return SurfacePtr(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  SwapRedAndBlue(surface.get());
+  SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(surface->pixels, surface->w, surface->h, 32, surface->pitch,
+                                                     SDL_PIXELFORMAT_ARGB8888));
+  storage = std::move(surface);
+  return view;
+}
+
 bool IsOpaque(SDL_Surface* surface) {
   if (!surface->format->Amask) return true;
   if (surface->format->BytesPerPixel == 4) return AllOpaque(surface);
@@ -177,10 +203,7 @@ bool Renderer::CoversCanvas(const DrawItem& item, const SDL_Rect& canvas) {
   const LoadedPicture* picture = item.file.empty() ? nullptr : Picture(item.file);
   if (!picture) return true;
   if (!picture->opaque) return false;
-  if (!item.preserveAspect) return true;
-  int tw = 0, th = 0;
-  SDL_QueryTexture(picture->texture.get(), nullptr, nullptr, &tw, &th);
-  return covers(FitAspect(item.rect, tw, th));
+  return !item.preserveAspect || covers(FitAspect(item.rect, picture->width, picture->height));
 }
 
 void Renderer::DrawLetterbox(const Viewport& viewport) {
@@ -193,29 +216,40 @@ void Renderer::DrawLetterbox(const Viewport& viewport) {
     if (bar.w > 0 && bar.h > 0) FillRect(bar, kLetterboxColor);
 }
 
-const Renderer::LoadedPicture* Renderer::Picture(const std::string& file) {
+Renderer::LoadedPicture* Renderer::Picture(const std::string& file) {
   if (auto it = pictures_.find(file); it != pictures_.end()) return &it->second;
   if (missing_.count(file)) return nullptr;
   SurfacePtr surface(IMG_Load(file.c_str()));
-  // The software renderer scales and tints its copies from 32-bit ARGB.
-  if (surface && software_ && surface->format->format != SDL_PIXELFORMAT_ARGB8888)
-    surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl_, surface.get()) : nullptr);
-  if (!texture) {
+  LoadedPicture loaded;
+  if (surface) {
+    loaded.width = surface->w;
+    loaded.height = surface->h;
+    loaded.opaque = IsOpaque(surface.get());
+    if (software_) loaded.pixels = ArgbPixels(std::move(surface), loaded.storage);
+    else loaded.texture.reset(SDL_CreateTextureFromSurface(sdl_, surface.get()));
+  }
+  if (!loaded.pixels && !loaded.texture) {
     missing_.insert(file);
     engine::Log("render: cannot load picture " + file + ": " + (surface ? SDL_GetError() : IMG_GetError()));
     return nullptr;
   }
-  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  LoadedPicture& picture = pictures_[file];
-  bool opaque = IsOpaque(surface.get());
-  picture = {std::move(texture), software_ ? std::move(surface) : nullptr, opaque};
-  return &picture;
+  if (loaded.texture) SDL_SetTextureScaleMode(loaded.texture.get(), SDL_ScaleModeLinear);
+  return &(pictures_[file] = std::move(loaded));
+}
+
+// The picture's own texture; with the software renderer made on first use, as most
+// of its draws come from prepared copies.
+SDL_Texture* Renderer::TextureOf(LoadedPicture& picture) {
+  if (!picture.texture && picture.pixels) {
+    picture.texture.reset(SDL_CreateTextureFromSurface(sdl_, picture.pixels.get()));
+    if (picture.texture) SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
+  }
+  return picture.texture.get();
 }
 
 // The part `src` of a picture into `dst`; with the software renderer from a copy
 // already at the drawn size and in the drawn colour, so the blit neither scales nor tints.
-void Renderer::CopyPicture(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
+void Renderer::CopyPicture(const std::string& file, LoadedPicture& picture, const SDL_Rect& src,
                            const SDL_Rect& dst, SDL_Color color) {
   if (dst.w <= 0 || dst.h <= 0) return;
   bool plain = src.w == dst.w && src.h == dst.h && SameColor(color, kWhite);
@@ -223,8 +257,10 @@ void Renderer::CopyPicture(const std::string& file, const LoadedPicture& picture
     SDL_RenderCopy(sdl_, copy, nullptr, &dst);
     return;
   }
-  Tint(picture.texture.get(), color, picture.opaque);
-  SDL_RenderCopy(sdl_, picture.texture.get(), &src, &dst);
+  SDL_Texture* texture = TextureOf(picture);
+  if (!texture) return;
+  Tint(texture, color, picture.opaque);
+  SDL_RenderCopy(sdl_, texture, &src, &dst);
 }
 
 SDL_Texture* Renderer::PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
@@ -260,20 +296,18 @@ void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
 }
 
 void Renderer::DrawImage(const DrawItem& item) {
-  const LoadedPicture* picture = item.file.empty() ? nullptr : Picture(item.file);
-  SDL_Texture* texture = picture ? picture->texture.get() : nullptr;
+  LoadedPicture* picture = item.file.empty() ? nullptr : Picture(item.file);
   PixelRect rect = item.rect;
-  int tw = 0, th = 0;
-  if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-  if (texture && item.type == engine::ImageType::Sliced && item.border > 0) return DrawSliced(item, *picture);
-  if (texture && item.preserveAspect) rect = FitAspect(rect, tw, th);
-  if (item.type == engine::ImageType::Filled && item.fillAmount < 1) return DrawFill(item, texture, rect);
+  if (picture && item.type == engine::ImageType::Sliced && item.border > 0) return DrawSliced(item, *picture);
+  if (picture && item.preserveAspect) rect = FitAspect(rect, picture->width, picture->height);
+  if (item.type == engine::ImageType::Filled && item.fillAmount < 1)
+    return DrawFill(item, picture ? TextureOf(*picture) : nullptr, rect);
   // Edges on whole pixels: every renderer then covers the same pixels, and touching
   // rectangles leave no seam.
   SDL_Color color = ToSdl(item.color);
   SDL_Rect dst = Snap(rect);
-  if (!texture) return FillRect(dst, color);
-  CopyPicture(item.file, *picture, {0, 0, tw, th}, dst, color);
+  if (!picture) return FillRect(dst, color);
+  CopyPicture(item.file, *picture, {0, 0, picture->width, picture->height}, dst, color);
 }
 
 void Renderer::DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelRect& rect) {
@@ -302,9 +336,8 @@ void Renderer::DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelR
                      static_cast<int>(indices.size()));
 }
 
-void Renderer::DrawSliced(const DrawItem& item, const LoadedPicture& picture) {
-  int tw = 0, th = 0;
-  SDL_QueryTexture(picture.texture.get(), nullptr, nullptr, &tw, &th);
+void Renderer::DrawSliced(const DrawItem& item, LoadedPicture& picture) {
+  int tw = picture.width, th = picture.height;
   const PixelRect& r = item.rect;
   // A border of half the picture or more leaves the seam's middle pixels to stretch.
   float source = std::floor(std::min({item.border, (tw - 1) / 2.f, (th - 1) / 2.f}));
@@ -332,12 +365,14 @@ Renderer::Label* Renderer::FindOrRenderLabel(const std::string& text, const Text
   if (Label* found = labels_.Find(key)) return found;
   SurfacePtr surface = text_.Render(text, style);
   if (!surface) return nullptr;
+  int width = surface->w, height = surface->h;
+  // The software renderer draws labels only from tinted copies.
+  if (software_) return &labels_.Insert(key, {nullptr, std::move(surface), {}, width, height}, 1);
   TexturePtr texture(SDL_CreateTextureFromSurface(sdl_, surface.get()));
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  int width = surface->w, height = surface->h;
-  return &labels_.Insert(key, {std::move(texture), software_ ? std::move(surface) : nullptr, {}, width, height}, 1);
+  return &labels_.Insert(key, {std::move(texture), nullptr, {}, width, height}, 1);
 }
 
 void Renderer::DrawLabel(const DrawItem& item) {
@@ -354,14 +389,16 @@ void Renderer::DrawLabel(const DrawItem& item) {
                                                     : r.y + (r.h - label->height) / 2;
   SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), label->width, label->height};
   SDL_Color color = ToSdl(item.color);
-  if (SDL_Texture* tinted = TintedLabel(*label, color)) return (void)SDL_RenderCopy(sdl_, tinted, nullptr, &dst);
+  if (label->pixels) {
+    if (SDL_Texture* tinted = TintedLabel(*label, color)) SDL_RenderCopy(sdl_, tinted, nullptr, &dst);
+    return;
+  }
   Tint(label->texture.get(), color);
   SDL_RenderCopy(sdl_, label->texture.get(), nullptr, &dst);
 }
 
-// Software renderer: the label's glyphs already in `color` (null otherwise).
+// Software renderer: the label's glyphs already in `color`.
 SDL_Texture* Renderer::TintedLabel(Label& label, SDL_Color color) {
-  if (!label.pixels) return nullptr;
   if (auto it = label.tinted.find(Packed(color)); it != label.tinted.end()) return it->second.get();
   TexturePtr texture = MakeCopy(label.pixels.get(), {0, 0, label.width, label.height}, label.width, label.height, color);
   if (!texture) return nullptr;

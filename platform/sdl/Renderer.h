@@ -82,12 +82,14 @@ class Renderer {
   void DrawScene(const engine::Scene& scene, const Viewport& viewport) { Draw(BuildDrawList(scene, viewport)); }
 
   struct LoadedPicture {
-    TexturePtr texture;
-    SurfacePtr pixels;    // software renderer: the source of the scaled copies
+    TexturePtr texture;   // software renderer: made on first use (see TextureOf)
+    SurfacePtr pixels;    // software renderer: 32-bit ARGB, the source of the prepared copies
+    SurfacePtr storage;   // software renderer: the decoded picture when `pixels` views it
     bool opaque = false;  // no transparent pixel: drawn without blending when not faded
+    int width = 0, height = 0;
   };
-  // A picture file's texture (null when it does not load; logged once).
-  const LoadedPicture* Picture(const std::string& file);
+  // A loaded picture file (null when it does not load; logged once).
+  LoadedPicture* Picture(const std::string& file);
 
  private:
   struct LabelKey {
@@ -96,8 +98,8 @@ class Renderer {
     bool operator<(const LabelKey& o) const;
   };
   struct Label {
-    TexturePtr texture;  // white glyphs
-    SurfacePtr pixels;   // software renderer: the same glyphs, source of the tinted copies
+    TexturePtr texture;  // white glyphs (not made for the software renderer)
+    SurfacePtr pixels;   // software renderer: the glyphs, source of the tinted copies
     std::map<Uint32, TexturePtr> tinted;  // software renderer: by colour, the last few
     int width = 0, height = 0;
   };
@@ -117,8 +119,9 @@ class Renderer {
   void DrawLetterbox(const Viewport& viewport);
   void DrawImage(const DrawItem& item);
   void DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelRect& rect);
-  void DrawSliced(const DrawItem& item, const LoadedPicture& picture);
-  void CopyPicture(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src, const SDL_Rect& dst,
+  void DrawSliced(const DrawItem& item, LoadedPicture& picture);
+  SDL_Texture* TextureOf(LoadedPicture& picture);
+  void CopyPicture(const std::string& file, LoadedPicture& picture, const SDL_Rect& src, const SDL_Rect& dst,
                    SDL_Color color);
   SDL_Texture* PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
                             const SDL_Rect& dst, SDL_Color color);

@@ -1,0 +1,127 @@
+// Frame time of the real screens "start", "learn" and "gameQuiz" at 1280 x 720 in
+// the game's window with the software renderer (the dummy video driver unless
+// SDL_VIDEODRIVER says otherwise). Each scene is loaded from its file on an
+// in-memory store with the recording fakes, run until it has started, then timed
+// over 300 frames of one engine step plus a full redraw and present, so the figure
+// is the cost of a frame in which the picture changes. Reports the median and
+// 99th percentile of the whole frame and the median of the drawing alone.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "app/Game.h"
+#include "app/ScriptDriver.h"
+#include "core/GlobalsManager.h"
+#include "engine/Audio.h"
+#include "engine/Cloud.h"
+#include "engine/Engine.h"
+#include "engine/PrefStore.h"
+#include "engine/Resources.h"
+#include "engine/Services.h"
+#include "platform/sdl/Window.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720, kFrames = 300;
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Percentile(std::vector<double> ms, int percent) {
+  std::sort(ms.begin(), ms.end());
+  return ms[std::min(ms.size() - 1, ms.size() * percent / 100)];
+}
+
+// The engine on an in-memory store with recording audio, services and cloud fakes.
+void SetUpEngine() {
+  engine::Engine::Get().Reset();
+  engine::SetPrefs(std::make_unique<engine::PrefStore>());
+  engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
+  engine::SetPlatform(std::make_unique<engine::RecordingServices>());
+  engine::Cloud::Install(std::make_unique<engine::ScriptedCloudPlatform>(),
+                         std::make_unique<engine::RecordingAnalytics>(), std::make_unique<engine::DirectPushMessaging>());
+  engine::Resources::SetRoot(MOTMOT_RESOURCES);
+  engine::Engine::Get().SetSceneDirectory(MOTMOT_SOURCE_DIR "/scenes");
+  RegisterAllBehaviours();
+  GlobalsManager::ResetForTests();
+}
+
+// What the start screen leaves behind when a mode of the first category is chosen.
+void ChooseFirstCategory(int section) {
+  GlobalsManager::phoneLanguage = "en";
+  GlobalsManager::ChooseAppLanguage();
+  GlobalsManager::InitCategory();
+  GlobalsManager::InitVocabulary();
+  GlobalsManager::InitMissions();
+  GlobalsManager::selectedCategoryID = 1;
+  GlobalsManager::selectedSection = section;
+  GlobalsManager::totalCoins = 20;
+}
+
+std::unique_ptr<platform_sdl::GameWindow> OpenWindow(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  IMG_Init(IMG_INIT_PNG);
+  platform_sdl::WindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  std::string error;
+  auto window = platform_sdl::GameWindow::Open(options, &error);
+  if (!window) state.SkipWithError(error.c_str());
+  return window;
+}
+
+void TimeScene(benchmark::State& state, const std::string& scene, int section) {
+  SetUpEngine();
+  if (section) ChooseFirstCategory(section);
+  engine::Engine& engine = engine::Engine::Get();
+  if (!engine.LoadSceneNow(scene)) return state.SkipWithError(("cannot load scene " + scene).c_str());
+  ScriptDriver driver(std::cout);
+  driver.Settle();
+  {
+    auto window = OpenWindow(state);
+    if (!window) return;
+    window->Draw(engine.ActiveScene(), true);  // pictures and labels cached, as after a screen's first frame
+    window->Present();
+    std::vector<double> frames, draws;
+    for (auto _ : state) {
+      auto start = Clock::now();
+      engine.Step(ScriptDriver::kFrameSeconds);
+      auto drawStart = Clock::now();
+      window->Draw(engine.ActiveScene(), true);
+      window->Present();
+      draws.push_back(MillisecondsSince(drawStart));
+      frames.push_back(MillisecondsSince(start));
+    }
+    state.counters["median_ms"] = Percentile(frames, 50);
+    state.counters["p99_ms"] = Percentile(frames, 99);
+    state.counters["draw_median_ms"] = Percentile(draws, 50);
+    state.SetLabel(engine.ActiveSceneName() + " in " + window->RendererName());
+  }
+  engine.Reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void BM_StartFrame(benchmark::State& state) { TimeScene(state, "start", 0); }
+void BM_LearnFrame(benchmark::State& state) { TimeScene(state, "learn", 3); }
+void BM_QuizFrame(benchmark::State& state) { TimeScene(state, "gameQuiz", 2); }
+
+BENCHMARK(BM_StartFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuizFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Start-up time of the game against two plain programs, interleaved in one run so a
+# noisy machine slows all of them alike:
+#   motmot                 `motmot --exit-after-first-frame` on a fresh data dir
+#                          (boot scene, then the first frame of the start screen)
+#   bare_sdl_frame         a window and one cleared frame: the floor
+#   first_frame_reference  a SQLite store, the word list, 30 labels, 40 pictures, one frame
+# under SDL's dummy video driver and, when xvfb-run exists, under X11 in Xvfb.
+# Prints the median of each and the ratios (the goal: motmot ≤ 1.5 × the reference).
+#
+# bench/startup.sh [BUILD_DIR]     (default: build-bench next to bench/; RUNS=15 runs)
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$(cd "${1:-$here/../build-bench}" && pwd)"
+runs="${RUNS:-15}"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+programs=(motmot bare_sdl_frame first_frame_reference)
+
+command_of() {
+  local data="$scratch/data-$RANDOM$RANDOM"
+  case "$1" in
+    motmot) echo "$build/app/motmot --exit-after-first-frame --data-dir $data" ;;
+    bare_sdl_frame) echo "$build/bench/bare_sdl_frame" ;;
+    first_frame_reference) echo "$build/bench/first_frame_reference $data" ;;
+  esac
+}
+
+# Milliseconds one run of the program takes (fails loudly when the program does).
+time_once() {
+  local cmd start end
+  cmd="$(command_of "$1")"
+  start=$(date +%s%N)
+  if ! $cmd >/dev/null 2>"$scratch/stderr"; then
+    echo "startup: $1 failed:" >&2
+    cat "$scratch/stderr" >&2
+    exit 1
+  fi
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+
+median_ms() {
+  sort -n "$1" | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000}'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+
+# Runs every program `runs` times, in turn, then prints the medians and ratios.
+measure() {
+  local label="$1" p
+  for p in "${programs[@]}"; do : >"$scratch/$label-$p"; done
+  for p in "${programs[@]}"; do time_once "$p" >/dev/null; done  # warm the file cache
+  for ((i = 0; i < runs; ++i)); do
+    for p in "${programs[@]}"; do time_once "$p" >>"$scratch/$label-$p"; done
+  done
+  local game bare reference
+  game=$(median_ms "$scratch/$label-motmot")
+  bare=$(median_ms "$scratch/$label-bare_sdl_frame")
+  reference=$(median_ms "$scratch/$label-first_frame_reference")
+  echo "$label ($runs runs each, medians):"
+  printf '  %-24s %8s ms\n' motmot "$game" bare_sdl_frame "$bare" first_frame_reference "$reference"
+  echo "  motmot / first_frame_reference = $(ratio "$game" "$reference")   (goal <= 1.5)"
+  echo "  motmot / bare_sdl_frame        = $(ratio "$game" "$bare")"
+  echo "  first_frame_reference / bare   = $(ratio "$reference" "$bare")"
+}
+
+export SDL_AUDIODRIVER=dummy
+if [[ "${MOTMOT_STARTUP_X11:-}" == 1 ]]; then
+  unset SDL_VIDEODRIVER
+  measure "x11 (Xvfb)"
+  exit 0
+fi
+(export SDL_VIDEODRIVER=dummy && measure "dummy video driver")
+if command -v xvfb-run >/dev/null; then
+  MOTMOT_STARTUP_X11=1 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build"
+else
+  echo "x11: xvfb-run not found, skipped"
+fi
