@@ -17,20 +17,27 @@ int MixerVolume(float volume) {
 
 }  // namespace
 
-MixerAudio::MixerAudio() {
+MixerAudio::MixerAudio() = default;
+
+// The device opens on the first sound played, so a game that plays nothing (start-up
+// checks, a silent run) never waits for it to open or to drain when it closes.
+bool MixerAudio::EnsureOpen() {
+  if (tried_) return open_;
+  tried_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine::Log(std::string("sound: no sound device, playing silently (") + SDL_GetError() + ")");
-    return;
+    return false;
   }
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     engine::Log(std::string("sound: no sound device, playing silently (") + Mix_GetError() + ")");
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    return false;
   }
   Mix_AllocateChannels(1);
   open_ = true;
+  return true;
 }
 
 MixerAudio::~MixerAudio() {
@@ -65,7 +72,7 @@ Mix_Chunk* MixerAudio::Clip(const std::string& file) {
 }
 
 void MixerAudio::Play(const engine::AudioClip& clip, float volume) {
-  if (!open_ || clip.empty()) return;
+  if (clip.empty() || !EnsureOpen()) return;
   Mix_Chunk* chunk = Clip(clip.file);
   if (!chunk) return;
   Mix_Volume(kChannel, MixerVolume(volume));

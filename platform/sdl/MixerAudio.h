@@ -24,7 +24,8 @@ class MixerAudio : public engine::AudioDevice {
   void Stop() override;
   void SetVolume(float volume) override;
   bool IsPlaying() const override;
-  // Whether a sound device opened.
+  // Opens the sound device unless that was tried already; whether it is open.
+  bool EnsureOpen();
   bool IsOpen() const { return open_; }
 
   static constexpr std::size_t kCachedClips = 24;
@@ -32,6 +33,7 @@ class MixerAudio : public engine::AudioDevice {
  private:
   Mix_Chunk* Clip(const std::string& file);
 
+  bool tried_ = false;
   bool open_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::list<std::string> recent_;  // most recent first

@@ -33,8 +33,9 @@ engine::AudioClip WriteTone() {
 TEST(MixerAudioTest, PlaysStopsAndSetsTheVolume) {
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   platform_sdl::MixerAudio audio;
-  ASSERT_TRUE(audio.IsOpen());
+  EXPECT_FALSE(audio.IsOpen()) << "the device opens on the first sound";
   audio.Play(WriteTone(), 0.5f);
+  ASSERT_TRUE(audio.IsOpen());
   EXPECT_TRUE(audio.IsPlaying());
   EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
   audio.SetVolume(2);
@@ -52,8 +53,9 @@ TEST(MixerAudioTest, WithoutASoundDeviceStaysSilentAndLogsOneLine) {
   auto previous = engine::SetLogSink([&](std::string_view line) { lines.emplace_back(line); });
   {
     platform_sdl::MixerAudio audio;
-    EXPECT_FALSE(audio.IsOpen());
     audio.Play(WriteTone(), 1);
+    audio.Play(WriteTone(), 1);
+    EXPECT_FALSE(audio.IsOpen());
     audio.SetVolume(0.3f);
     audio.Stop();
     EXPECT_FALSE(audio.IsPlaying());
