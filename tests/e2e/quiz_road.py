@@ -10,40 +10,10 @@ import csv
 import json
 import os
 import shutil
-import subprocess
 import sys
 
-END = "__end__"
-
-
-class Game:
-    def __init__(self, motmot, data_dir):
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        self.proc = subprocess.Popen(
-            [motmot, "--headless", "--script", "-", "--data-dir", data_dir, "--seed", "3",
-             "--system-language", "en", "--window", "1280x720"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
-
-    def run(self, command):
-        """Sends one command and returns the lines it printed."""
-        self.proc.stdin.write(command + "\necho " + END + "\n")
-        self.proc.stdin.flush()
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise AssertionError(f"the game ended during {command!r}: {lines}")
-            line = line.rstrip("\n")
-            if line == END:
-                break
-            if line.startswith("error:"):
-                raise AssertionError(f"{command!r}: {line}")
-            lines.append(line)
-        return lines
-
-    def close(self):
-        self.proc.stdin.close()
-        return self.proc.wait(timeout=30)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from motmot_driver import Game  # noqa: E402
 
 
 def french_ids(repo):
@@ -66,7 +36,7 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     ids = french_ids(repo)
-    game = Game(motmot, os.path.join(out, "data"))
+    game = Game(motmot, os.path.join(out, "data"), "--seed", "3", "--system-language", "en", "--window", "1280x720")
     game.run("expect-scene start")
     game.run("expect-text txtPoints 0 pts")
     game.run(f"screenshot {out}/1-start.png")

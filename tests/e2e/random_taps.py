@@ -10,38 +10,12 @@ import json
 import os
 import random
 import shutil
-import subprocess
 import sys
 
-END = "__end__"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from motmot_driver import Game  # noqa: E402
+
 ACTIONS = 3000
-
-
-class Game:
-    def __init__(self, motmot, data_dir):
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        self.proc = subprocess.Popen(
-            [motmot, "--headless", "--script", "-", "--data-dir", data_dir, "--seed", "11"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
-
-    def run(self, command):
-        self.proc.stdin.write(command + "\necho " + END + "\n")
-        self.proc.stdin.flush()
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise AssertionError(f"the game ended during {command!r} (status {self.proc.wait()})")
-            line = line.rstrip("\n")
-            if line == END:
-                return lines
-            if line.startswith("error:"):
-                raise AssertionError(f"{command!r}: {line}")
-            lines.append(line)
-
-    def close(self):
-        self.proc.stdin.close()
-        return self.proc.wait(timeout=60)
 
 
 def check_store(prefs, last_points, scenes):
@@ -67,7 +41,7 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     rng = random.Random(20261222)
-    game = Game(motmot, os.path.join(out, "data"))
+    game = Game(motmot, os.path.join(out, "data"), "--seed", "11")
     points = 0
     visited = set()
     for i in range(ACTIONS):

@@ -13,13 +13,7 @@ class ScreenEventTest : public ScreenTest {
   // The state the start screen leaves behind, with the cloud switch as given.
   void Prepare(bool useCloudServices) {
     ScreenTest::SetUp();
-    GlobalsManager::phoneLanguage = "en";
-    GlobalsManager::ChooseAppLanguage();
-    GlobalsManager::InitCategory();
-    GlobalsManager::InitVocabulary();
-    GlobalsManager::InitMissions();
-    GlobalsManager::selectedCategoryID = 1;
-    GlobalsManager::selectedSection = 1;
+    ChooseFirstCategory(1);
     GlobalsManager::useCloudServices = useCloudServices;
   }
 

@@ -16,13 +16,7 @@ class LearnTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    GlobalsManager::phoneLanguage = "de";
-    GlobalsManager::ChooseAppLanguage();
-    GlobalsManager::InitCategory();
-    GlobalsManager::InitVocabulary();
-    GlobalsManager::InitMissions();
-    GlobalsManager::selectedCategoryID = 1;
-    GlobalsManager::selectedSection = 3;
+    ChooseFirstCategory(3, "de");
   }
 
   static Word& WordAt(int wordID) { return *GlobalsManager::wordList[wordID - 1]; }

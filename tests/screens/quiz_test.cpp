@@ -36,16 +36,7 @@ class QuizTest : public ScreenTest {
     PrepareState();
     log_.clear();
   }
-  static void PrepareState() {
-    GlobalsManager::phoneLanguage = "en";
-    GlobalsManager::ChooseAppLanguage();
-    GlobalsManager::InitCategory();
-    GlobalsManager::InitVocabulary();
-    GlobalsManager::InitMissions();
-    GlobalsManager::selectedCategoryID = 1;
-    GlobalsManager::selectedSection = 2;
-    GlobalsManager::totalCoins = 20;
-  }
+  static void PrepareState() { ChooseFirstCategory(2); }
 
   GameQuizManager& Quiz() {
     auto* quiz = engine::TheEngine().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
