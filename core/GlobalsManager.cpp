@@ -32,7 +32,7 @@ void GlobalsManager::ResetForTests() {
   selectedGameType = 0;
   premiumGroup = 0;
   selectedPlayPremiumWord = nullptr;
-  currentAssetPackage.clear();
+  currentAssetPackage = nullptr;
   loadedAssetPackages = {};
   practiceMorePremium = 0;
   getReward = false;

@@ -14,6 +14,7 @@
 
 #include "core/PrefKey.h"
 #include "core/Records.h"
+#include "engine/AssetPackage.h"
 #include "engine/Cloud.h"
 #include "engine/Random.h"
 
@@ -110,9 +111,9 @@ class GlobalsManager {
   static inline int selectedGameType = 0;
   static inline int premiumGroup = 0;
   static inline std::shared_ptr<WordPremium> selectedPlayPremiumWord;
-  // Asset packages of downloadable categories, by package name.
-  static inline std::string currentAssetPackage;
-  static inline std::vector<std::string> loadedAssetPackages;
+  // Asset packages of downloadable categories: the one in use and those present.
+  static inline std::shared_ptr<engine::AssetPackage> currentAssetPackage;
+  static inline std::vector<std::shared_ptr<engine::AssetPackage>> loadedAssetPackages;
 
   // Mode constants.
   static constexpr int setCountLearn = 5;
