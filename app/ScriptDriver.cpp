@@ -118,14 +118,16 @@ void ScriptDriver::Settle() {
   // A scene change takes effect at the end of a frame and the new scene starts on
   // the next one; work handed to the main thread (the boot check's answer) runs
   // at the start of a frame. Bounded, in case a scene keeps reloading itself.
-  for (int i = 0; i < 60; ++i) {
-    int loads = e.SceneLoadCount();
+  for (int i = 0; i < 60 && (e.HasPendingWork() || (e.ActiveScene() && !e.SceneStarted())); ++i)
     e.Step(kFrameSeconds);
-    if (e.SceneLoadCount() == loads && !e.HasPendingWork()) break;
-  }
 }
 
-void ScriptDriver::AfterInput() { Settle(); }
+void ScriptDriver::AfterInput() {
+  // Input is handled in the next frame (the back key is read there), then any
+  // scene change it asked for is carried out.
+  Frames(1);
+  Settle();
+}
 
 bool ScriptDriver::Fail(const std::string& message) {
   out_ << "error: line " << lineNumber_ << ": " << message << std::endl;

@@ -23,7 +23,8 @@ class ScriptDriver {
   // Size of screenshots in pixels (the canvas size unless --window was given).
   int screenshotWidth = 2560;
   int screenshotHeight = 1440;
-  // Runs frames until the active scene has started and no scene change is pending.
+  // Runs frames while a scene change or work handed to the main thread is waiting,
+  // or a newly loaded scene has not had its first frame yet.
   void Settle();
   // Reads and runs commands until the end of input; returns the exit status.
   int Run(std::istream& in);

@@ -70,6 +70,7 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   scene_ = std::move(scene);
   old.reset();
   ++sceneLoads_;
+  sceneStarted_ = false;
   CallAwake(scene_->root());
 }
 
@@ -91,6 +92,7 @@ void Engine::Step(double dt) {
 
 void Engine::RunStarts() {
   if (!scene_) return;
+  sceneStarted_ = true;
   for (Behaviour* b : scene_->Behaviours()) {
     if (b->started || !b->enabled || !b->gameObject()->activeInHierarchy()) continue;
     b->started = true;
@@ -295,6 +297,7 @@ void Engine::Reset() {
   time_ = deltaTime_ = 0;
   frame_ = 0;
   sceneLoads_ = 0;
+  sceneStarted_ = false;
   backQueued_ = backThisFrame_ = quitRequested_ = false;
   SetTweenClock(0);
   std::lock_guard<std::mutex> lock(postedMutex_);

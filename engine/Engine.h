@@ -37,6 +37,8 @@ class Engine {
   std::string ActiveSceneName() const;
   // Counts scenes loaded so far (a new scene object each time, even for the same name).
   int SceneLoadCount() const { return sceneLoads_; }
+  // True once the active scene has had its first frame (its behaviours' Start).
+  bool SceneStarted() const { return sceneStarted_; }
 
   // Runs one frame that advances the clock by `dt` seconds.
   void Step(double dt);
@@ -98,6 +100,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pendingScene_;
   int sceneLoads_ = 0;
+  bool sceneStarted_ = false;
   double time_ = 0;
   double deltaTime_ = 0;
   long long frame_ = 0;
