@@ -19,9 +19,6 @@ install_missing() {
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
-  # The asset build fetches one npm package (drawings) with npm; Debian's npm brings it
-  # where no Node.js installation is present.
-  command -v npm >/dev/null 2>&1 || missing+=(npm)
   [ ${#missing[@]} -eq 0 ] && return
   echo "Installing Debian packages: ${missing[*]}"
   local sudo=""

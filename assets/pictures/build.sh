@@ -21,7 +21,6 @@ CACHE=$(cd "$CACHE" && pwd)
 SHEET=$(dirname "$OUT")/contact-sheet.png
 STAMP=$OUT/.pictures-stamp
 PY=/usr/bin/python3
-OPENMOJI_VERSION=17.0.0
 
 fail() {
     echo "build.sh: $*" >&2
@@ -39,14 +38,6 @@ fetch_deb() {
     fi
 }
 
-fetch_openmoji() {
-    if [ ! -f "$CACHE/openmoji-$OPENMOJI_VERSION.tgz" ]; then
-        command -v npm >/dev/null || fail "npm is needed once to fetch openmoji $OPENMOJI_VERSION into $CACHE"
-        (cd "$CACHE" && npm pack --silent "openmoji@$OPENMOJI_VERSION" >/dev/null) ||
-            fail "could not fetch openmoji $OPENMOJI_VERSION from the npm registry"
-    fi
-}
-
 # unpack NAME ARCHIVE COMMAND...: runs COMMAND into $CACHE/unpacked/NAME unless ARCHIVE is already there.
 unpack() {
     name=$1 archive=$2
@@ -60,15 +51,10 @@ unpack() {
     fi
 }
 
-untar_openmoji() {
-    tar -xzf "$CACHE/openmoji-$OPENMOJI_VERSION.tgz" -C "$1" package/LICENSE.txt package/color/svg
-}
-
 inputs_hash() {
     {
         (cd "$HERE" && find . -type f ! -name '*.pyc' | LC_ALL=C sort | xargs sha256sum)
-        for archive in "$(cached_deb gcompris-qt-data)" "$(cached_deb pysiogame)" \
-            "$CACHE/openmoji-$OPENMOJI_VERSION.tgz"; do
+        for archive in "$(cached_deb gcompris-qt-data)" "$(cached_deb pysiogame)"; do
             echo "$(basename "$archive") $(wc -c <"$archive")"
         done
         rsvg-convert --version
@@ -86,7 +72,6 @@ command -v rsvg-convert >/dev/null || fail "rsvg-convert is missing (apt-get ins
 
 fetch_deb gcompris-qt-data
 fetch_deb pysiogame
-fetch_openmoji
 
 HASH=$(inputs_hash)
 if [ -f "$STAMP" ] && [ "$(head -n 1 "$STAMP")" = "$HASH" ] && [ -f "$SHEET" ] && outputs_present; then
@@ -96,7 +81,6 @@ fi
 
 unpack gcompris "$(cached_deb gcompris-qt-data)" dpkg-deb -x "$(cached_deb gcompris-qt-data)"
 unpack pysiogame "$(cached_deb pysiogame)" dpkg-deb -x "$(cached_deb pysiogame)"
-unpack openmoji "openmoji-$OPENMOJI_VERSION.tgz" untar_openmoji
 
 PYTHONDONTWRITEBYTECODE=1 "$PY" "$HERE/render.py" "$CACHE/unpacked" "$OUT"
 PYTHONDONTWRITEBYTECODE=1 "$PY" "$HERE/contact_sheet.py" "$OUT" "$SHEET"

@@ -70,19 +70,6 @@ def remove_paper(image):
     return Image.fromarray(rgba, "RGBA")
 
 
-def tint_pale(image, colour):
-    """Tints the pale, colourless parts of a drawing (white plumage, grey fur) with `colour`."""
-    rgba = np.asarray(image.convert("RGBA"), dtype=np.float64)
-    rgb = rgba[..., :3]
-    saturation = rgb.max(axis=2) - rgb.min(axis=2)
-    lightness = rgb.mean(axis=2)
-    weight = np.clip((60.0 - saturation) / 40.0, 0.0, 1.0) * np.clip((lightness - 90.0) / 80.0, 0.0, 1.0)
-    target = np.array([int(colour[i:i + 2], 16) for i in (1, 3, 5)], dtype=np.float64)
-    tinted = rgb * (target / 255.0)
-    rgb = rgb + (tinted - rgb) * weight[..., None]
-    return Image.fromarray(np.dstack([rgb, rgba[..., 3]]).round().astype(np.uint8), "RGBA")
-
-
 def subject_box(image):
     alpha = np.asarray(image.getchannel("A"))
     ys, xs = np.nonzero(alpha >= ALPHA_SOLID)

@@ -2,8 +2,8 @@
 and interface pieces.
 
 Usage: render.py UNPACKED_SOURCES OUTDIR
-UNPACKED_SOURCES holds gcompris-qt-data/, pysiogame/ and openmoji/ as unpacked
-from their packages.
+UNPACKED_SOURCES holds gcompris/ and pysiogame/ as unpacked from their
+packages.
 """
 import os
 import sys
@@ -18,7 +18,7 @@ JOBS = 4
 
 def render_all(unpacked_root, out_dir):
     table = words.read_word_table()
-    unpacked = {name: os.path.join(unpacked_root, name) for name in ("gcompris", "pysiogame", "openmoji")}
+    unpacked = {name: os.path.join(unpacked_root, name) for name in ("gcompris", "pysiogame")}
     sources = words.Sources(unpacked, table)
     with ThreadPoolExecutor(JOBS) as pool:
         tasks = [pool.submit(words.build_word_picture, sources, word, out_dir) for word in table]

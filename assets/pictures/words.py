@@ -14,8 +14,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GCOMPRIS_RCC = "usr/share/gcompris-qt/rcc/lang.rcc"
 GCOMPRIS_PREFIX = "gcompris/src/activities/lang/resource/words_sample/"
 PYSIOGAME_DIR = "usr/share/games/pysiogame/res/images/art4apps/animals"
-OPENMOJI_DIR = "package/color/svg"
-OPENMOJI_RENDER_SIZE = 1024
 DRAWN_RENDER_SIZE = cutout.SIZE    # our drawings are made on the final 512 canvas
 
 
@@ -39,9 +37,6 @@ class Sources:
             return Image.open(io.BytesIO(self.gcompris[GCOMPRIS_PREFIX + item])).convert("RGBA")
         if source == "pysiogame":
             return cutout.remove_paper(Image.open(os.path.join(self.unpacked["pysiogame"], PYSIOGAME_DIR, item)))
-        if source == "openmoji":
-            path = os.path.join(self.unpacked["openmoji"], OPENMOJI_DIR, item + ".svg")
-            return svg.render_svg_file(path, OPENMOJI_RENDER_SIZE, OPENMOJI_RENDER_SIZE)
         if source == "drawn":
             path = os.path.join(HERE, "drawn", item)
             return svg.render_svg_file(path, DRAWN_RENDER_SIZE, DRAWN_RENDER_SIZE)
@@ -50,8 +45,6 @@ class Sources:
 
 def build_word_picture(sources, word, out_dir):
     picture = sources.load(word)
-    if word.get("tint"):
-        picture = cutout.tint_pale(picture, word["tint"])
     picture = cutout.fit_to_frame(picture)
     svg.save_png(picture, os.path.join(out_dir, "words", "images", f"{word['id']}.png"))
     return word["id"]

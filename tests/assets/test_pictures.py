@@ -13,6 +13,8 @@ import numpy as np
 from PIL import Image
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PICTURES = os.path.join(REPO, "assets", "pictures")
+WORD_SOURCES = {"gcompris", "pysiogame", "drawn"}
 WORD_IDS = range(1, 101)
 WORD_SIZE = 512
 FILL = 0.88
@@ -132,6 +134,24 @@ def check_word_pictures_distinct(root):
     return problems
 
 
+def read_word_table():
+    with open(os.path.join(PICTURES, "words.tsv"), newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f, delimiter="\t"))
+
+
+def check_word_table_sources(root):
+    """Every word comes from a source the build fetches, and our drawings and the table agree."""
+    table = read_word_table()
+    problems = [f"word {w['id']}: unknown source {w['source']!r}" for w in table if w["source"] not in WORD_SOURCES]
+    drawn = {w["item"] for w in table if w["source"] == "drawn"}
+    on_disk = set(os.listdir(os.path.join(PICTURES, "drawn")))
+    problems += [f"drawing {name}: listed in words.tsv but missing" for name in sorted(drawn - on_disk)]
+    problems += [f"drawing {name}: not used by any word" for name in sorted(on_disk - drawn)]
+    problems += [f"word {w['id']}: drawing {w['item']} is not named after it" for w in table
+                 if w["source"] == "drawn" and not w["item"].startswith(f"{w['id']}-")]
+    return problems
+
+
 def check_mission_icons(root):
     problems = []
     for icon in MISSION_ICONS:
@@ -210,6 +230,7 @@ def main(argv):
         ("every word has a picture", check_word_pictures_exist),
         ("word pictures share one frame", check_word_picture_frames),
         ("word pictures are all different", check_word_pictures_distinct),
+        ("word table sources and drawings agree", check_word_table_sources),
         ("mission icons", check_mission_icons),
         ("category and sibling-app pictures", check_category_and_app_pictures),
         ("interface pieces", check_ui_pieces),
