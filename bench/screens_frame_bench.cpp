@@ -19,6 +19,7 @@
 #include <SDL_image.h>
 
 #include "app/Game.h"
+#include "tests/screens/HubState.h"
 #include "app/ScriptDriver.h"
 #include "core/GlobalsManager.h"
 #include "engine/Audio.h"
@@ -58,17 +59,6 @@ void SetUpEngine() {
   GlobalsManager::ResetForTests();
 }
 
-// What the start screen leaves behind when a mode of the first category is chosen.
-void ChooseFirstCategory(int section) {
-  GlobalsManager::phoneLanguage = "en";
-  GlobalsManager::ChooseAppLanguage();
-  GlobalsManager::InitCategory();
-  GlobalsManager::InitVocabulary();
-  GlobalsManager::InitMissions();
-  GlobalsManager::selectedCategoryID = 1;
-  GlobalsManager::selectedSection = section;
-  GlobalsManager::totalCoins = 20;
-}
 
 std::unique_ptr<platform_sdl::GameWindow> OpenWindow(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);

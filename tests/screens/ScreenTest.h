@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Game.h"
+#include "HubState.h"
 #include "app/ScriptDriver.h"
 #include "core/GlobalsManager.h"
 #include "engine/Audio.h"
@@ -41,20 +42,6 @@ class ScreenTest : public ::testing::Test {
   }
 
   void TearDown() override { engine::Engine::Get().Reset(); }
-
-  // What the start screen leaves behind when a mode of the first category is
-  // chosen: the language for `phoneLanguage`, catalogue and missions built,
-  // category 1 and `section` selected, 20 coins.
-  static void ChooseFirstCategory(int section, const std::string& phoneLanguage = "en") {
-    GlobalsManager::phoneLanguage = phoneLanguage;
-    GlobalsManager::ChooseAppLanguage();
-    GlobalsManager::InitCategory();
-    GlobalsManager::InitVocabulary();
-    GlobalsManager::InitMissions();
-    GlobalsManager::selectedCategoryID = 1;
-    GlobalsManager::selectedSection = section;
-    GlobalsManager::totalCoins = 20;
-  }
 
   // Runs one driver command; the test fails with the driver's line when it fails.
   void Run(const std::string& command) {
