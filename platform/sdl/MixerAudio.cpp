@@ -43,32 +43,20 @@ bool MixerAudio::EnsureOpen() {
 MixerAudio::~MixerAudio() {
   if (!open_) return;
   Mix_HaltChannel(-1);
-  for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
+  chunks_.Clear();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* MixerAudio::Clip(const std::string& file) {
-  if (auto it = chunks_.find(file); it != chunks_.end()) {
-    recent_.remove(file);
-    recent_.push_front(file);
-    return it->second;
-  }
+  if (auto* cached = chunks_.Find(file)) return cached->get();
   Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
   if (!chunk) {
     engine::Log("sound: cannot load " + file + ": " + Mix_GetError());
     return nullptr;
   }
-  if (chunks_.size() >= kCachedClips) {
-    // The oldest clip is never the one playing: playing makes a clip the newest.
-    Mix_FreeChunk(chunks_[recent_.back()]);
-    chunks_.erase(recent_.back());
-    recent_.pop_back();
-  }
-  chunks_[file] = chunk;
-  recent_.push_front(file);
-  return chunk;
+  return chunks_.Insert(file, std::unique_ptr<Mix_Chunk, ChunkFreer>(chunk)).get();
 }
 
 void MixerAudio::Play(const engine::AudioClip& clip, float volume) {

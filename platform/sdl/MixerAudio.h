@@ -2,14 +2,14 @@
 // Clips (OGG or WAV) are decoded once and a few are kept. Without a sound device
 // the device stays silent: one line in the log, never an error for the player.
 #pragma once
-#include <list>
-#include <map>
+#include <memory>
 #include <string>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include "engine/Audio.h"
+#include "platform/sdl/RecentCache.h"
 
 namespace platform_sdl {
 
@@ -35,8 +35,11 @@ class MixerAudio : public engine::AudioDevice {
 
   bool tried_ = false;
   bool open_ = false;
-  std::map<std::string, Mix_Chunk*> chunks_;
-  std::list<std::string> recent_;  // most recent first
+  struct ChunkFreer {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+  };
+  // The oldest clip is never the one playing: playing makes a clip the newest.
+  RecentCache<std::string, std::unique_ptr<Mix_Chunk, ChunkFreer>> chunks_{kCachedClips};
 };
 
 }  // namespace platform_sdl

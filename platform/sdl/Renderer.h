@@ -22,6 +22,7 @@
 
 #include "engine/Scene.h"
 #include "platform/sdl/DrawList.h"
+#include "platform/sdl/RecentCache.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/TextRenderer.h"
 
@@ -30,47 +31,6 @@ namespace platform_sdl {
 inline constexpr SDL_Color kLetterboxColor{14, 14, 18, 255};
 inline constexpr SDL_Color kCanvasColor{0, 0, 0, 255};
 
-// Values by key; the least recently used go once the entries' total weight passes a limit.
-template <class Key, class Value>
-class RecentCache {
- public:
-  explicit RecentCache(std::size_t limit) : limit_(limit) {}
-
-  Value* Find(const Key& key) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return nullptr;
-    recent_.splice(recent_.begin(), recent_, it->second.recent);
-    return &it->second.value;
-  }
-
-  Value& Insert(const Key& key, Value value, std::size_t weight) {
-    while (!recent_.empty() && total_ + weight > limit_) DropOldest();
-    recent_.push_front(key);
-    total_ += weight;
-    Entry& entry = entries_[key];
-    entry = {std::move(value), weight, recent_.begin()};
-    return entry.value;
-  }
-
- private:
-  struct Entry {
-    Value value;
-    std::size_t weight = 0;
-    typename std::list<Key>::iterator recent;
-  };
-
-  void DropOldest() {
-    auto it = entries_.find(recent_.back());
-    total_ -= it->second.weight;
-    entries_.erase(it);
-    recent_.pop_back();
-  }
-
-  std::map<Key, Entry> entries_;
-  std::list<Key> recent_;  // most recent first
-  std::size_t limit_;
-  std::size_t total_ = 0;
-};
 
 class Renderer {
  public:

@@ -17,7 +17,6 @@
 namespace platform_sdl {
 namespace {
 
-constexpr std::size_t kMaxOpenFonts = 48;
 constexpr const char* kFaceNames[kFontFaceCount] = {"latin", "devanagari", "arabic", "japanese", "chinese"};
 // Faces tried, in order, for a character that the face of its script lacks.
 constexpr FontFace kFallbackOrder[] = {FontFace::Latin, FontFace::Chinese, FontFace::Devanagari, FontFace::Arabic};
@@ -112,17 +111,13 @@ TextRenderer::TextRenderer(FontSet fonts) : fonts_(std::move(fonts)) {
 }
 
 TextRenderer::~TextRenderer() {
-  for (auto& [key, font] : open_) TTF_CloseFont(font);
+  open_.Clear();
   TTF_Quit();
 }
 
 TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
   FontKey key{static_cast<int>(face), bold, pixelSize};
-  if (auto it = open_.find(key); it != open_.end()) {
-    recent_.remove(key);
-    recent_.push_front(key);
-    return it->second;
-  }
+  if (auto* cached = open_.Find(key)) return cached->get();
   const FontFile& file = fonts_.Get(face, bold);
   TTF_Font* font = OpenFont(file, pixelSize);
   if (!font) {
@@ -131,14 +126,7 @@ TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
     return nullptr;
   }
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  if (open_.size() >= kMaxOpenFonts) {
-    TTF_CloseFont(open_[recent_.back()]);
-    open_.erase(recent_.back());
-    recent_.pop_back();
-  }
-  open_[key] = font;
-  recent_.push_front(key);
-  return font;
+  return open_.Insert(key, std::unique_ptr<TTF_Font, FontCloser>(font)).get();
 }
 
 // The face from its mapped file (mapped on first use); straight from the file when it cannot be mapped.

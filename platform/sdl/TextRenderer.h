@@ -23,6 +23,7 @@
 
 #include "engine/Object.h"
 #include "platform/sdl/Script.h"
+#include "platform/sdl/RecentCache.h"
 #include "platform/sdl/SdlHandles.h"
 
 namespace platform_sdl {
@@ -110,8 +111,11 @@ class TextRenderer {
 
   FontSet fonts_;
   std::map<std::string, std::unique_ptr<MappedFile>> mapped_;  // the fonts in open_ read from these
-  std::map<FontKey, TTF_Font*> open_;
-  std::list<FontKey> recent_;  // most recent first
+  static constexpr std::size_t kMaxOpenFonts = 48;
+  struct FontCloser {
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+  };
+  RecentCache<FontKey, std::unique_ptr<TTF_Font, FontCloser>> open_{kMaxOpenFonts};
   std::set<std::string> reported_;
 };
 

@@ -1,0 +1,59 @@
+// A cache of values by key that drops the least recently used entries once the
+// entries' total weight passes a limit (textures by bytes, fonts and clips by count).
+#pragma once
+#include <cstddef>
+#include <list>
+#include <map>
+
+namespace platform_sdl {
+
+// Values by key; the least recently used go once the entries' total weight passes a limit.
+template <class Key, class Value>
+class RecentCache {
+ public:
+  explicit RecentCache(std::size_t limit) : limit_(limit) {}
+
+  Value* Find(const Key& key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return nullptr;
+    recent_.splice(recent_.begin(), recent_, it->second.recent);
+    return &it->second.value;
+  }
+
+  // Drops every entry (before the library that frees the values shuts down).
+  void Clear() {
+    entries_.clear();
+    recent_.clear();
+    total_ = 0;
+  }
+
+  Value& Insert(const Key& key, Value value, std::size_t weight = 1) {
+    while (!recent_.empty() && total_ + weight > limit_) DropOldest();
+    recent_.push_front(key);
+    total_ += weight;
+    Entry& entry = entries_[key];
+    entry = {std::move(value), weight, recent_.begin()};
+    return entry.value;
+  }
+
+ private:
+  struct Entry {
+    Value value;
+    std::size_t weight = 0;
+    typename std::list<Key>::iterator recent;
+  };
+
+  void DropOldest() {
+    auto it = entries_.find(recent_.back());
+    total_ -= it->second.weight;
+    entries_.erase(it);
+    recent_.pop_back();
+  }
+
+  std::map<Key, Entry> entries_;
+  std::list<Key> recent_;  // most recent first
+  std::size_t limit_;
+  std::size_t total_ = 0;
+};
+
+}  // namespace platform_sdl
