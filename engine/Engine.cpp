@@ -94,7 +94,7 @@ void Engine::RunStarts() {
   if (!scene_) return;
   sceneStarted_ = true;
   for (Behaviour* b : scene_->Behaviours()) {
-    if (b->started || !b->enabled || !b->gameObject()->activeInHierarchy()) continue;
+    if (b->started || !b->enabled || b->gameObject()->IsDestroyed() || !b->gameObject()->activeInHierarchy()) continue;
     b->started = true;
     b->Start();
   }
