@@ -207,6 +207,7 @@ class SequenceState {
   bool killed = false;
   bool complete = false;
   std::function<void()> onComplete;
+  const GameObject* link = nullptr;
 
   void Add(Step step) {
     duration = std::max(duration, step.at + step.tween.duration);
@@ -279,10 +280,14 @@ class SequenceState {
   }
 
   bool Animates(const GameObject* target) const {
-    for (const Step& s : steps) {
-      for (const GameObject* o = s.tween.target; o; o = o->parent())
+    auto under = [target](const GameObject* o) {
+      for (; o; o = o->parent())
         if (o == target) return true;
-    }
+      return false;
+    };
+    if (under(link)) return true;
+    for (const Step& s : steps)
+      if (under(s.tween.target)) return true;
     return false;
   }
 };
@@ -359,6 +364,11 @@ Sequence& Sequence::OnComplete(std::function<void()> callback) {
 
 Sequence& Sequence::SetAutoKill(bool autoKill) {
   if (state_) state_->autoKill = autoKill;
+  return *this;
+}
+
+Sequence& Sequence::SetLink(GameObject* owner) {
+  if (state_) state_->link = owner;
   return *this;
 }
 

@@ -82,6 +82,9 @@ class Sequence {
   Sequence& InsertCallback(float at, std::function<void()> callback);
   Sequence& OnComplete(std::function<void()> callback);
   Sequence& SetAutoKill(bool autoKill);
+  // Ties the sequence to `owner`: destroying it (or an ancestor) kills the
+  // sequence, so callbacks that reach into the owner never outlive it.
+  Sequence& SetLink(GameObject* owner);
   Sequence& Pause();
   Sequence& Play();
   // Back to the start values, then plays from the beginning.

@@ -138,6 +138,16 @@ TEST_F(TweenTest, DestroyingTheTargetKillsItsSequencesWithoutACrash) {
   EXPECT_EQ(scene_->Find("target"), nullptr);
 }
 
+TEST_F(TweenTest, ALinkedSequenceDiesWithItsOwner) {
+  engine::GameObject* owner = Make("popup");
+  int calls = 0;
+  engine::Sequence seq = Sequence().AppendInterval(0.5f).AppendCallback([&] { ++calls; }).SetLink(owner);
+  engine::Destroy(owner);
+  Frames(60);
+  EXPECT_FALSE(seq.IsActive());
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(TweenTest, KillWithCompleteJumpsToTheEnd) {
   bool done = false;
   Sequence seq = Sequence().Append(Tweens::MoveAnchorX(target, 70, 1)).OnComplete([&] { done = true; });
