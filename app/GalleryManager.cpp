@@ -39,7 +39,7 @@ void GalleryManager::Say(std::string message) { txtMessage->GetComponent<engine:
 void GalleryManager::PlayTweens() {
   seqShow.Kill();
   seqShow = engine::Sequence()
-                .Append(engine::Tweens::MoveAnchorX(imgMover, 250, 0.5f))
+                .Append(engine::Tweens::MoveAnchorX(imgMover, -100, 0.5f))
                 .Join(engine::Tweens::Fade(imgMover, 0.4f, 0.5f))
                 .AppendInterval(0.2f)
                 .Append(engine::Tweens::PunchScale(imgMover, {0.2f, 0.2f, 0}, 0.5f, 8, 0.5f))

@@ -3,6 +3,7 @@
 // stored.
 #include "core/Catalogue.h"
 
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <string_view>
@@ -57,15 +58,11 @@ std::string Cell(const std::vector<std::string_view>& row, std::size_t column) {
   return column < row.size() ? std::string(row[column]) : std::string();
 }
 
-// The Word field that holds the name in a language, or nullptr for an unknown code.
-std::string Word::*NameMember(const std::string& languageCode) {
-  static const std::map<std::string, std::string Word::*> fields = {
-      {"en", &Word::wordNameEn}, {"fr", &Word::wordNameFr}, {"de", &Word::wordNameDe}, {"tr", &Word::wordNameTr},
-      {"ru", &Word::wordNameRu}, {"it", &Word::wordNameIt}, {"sp", &Word::wordNameSp}, {"po", &Word::wordNamePo},
-      {"jp", &Word::wordNameJp}, {"ch", &Word::wordNameCh}, {"hi", &Word::wordNameHi}, {"ar", &Word::wordNameAr},
-  };
-  auto it = fields.find(languageCode);
-  return it == fields.end() ? nullptr : it->second;
+// The name of the Word field for a language code: "fr" is held in wordNameFr.
+std::string NameFieldOf(std::string_view languageCode) {
+  std::string field = "wordName" + std::string(languageCode);
+  if (field.size() > 8) field[8] = static_cast<char>(std::toupper(static_cast<unsigned char>(field[8])));
+  return field;
 }
 
 std::vector<Word> ParseWords() {
@@ -80,7 +77,7 @@ std::vector<Word> ParseWords() {
     word.wordType = kBuiltInWordType;
     word.categoryID = kBuiltInCategoryID;
     for (std::size_t column = 1; column < table.header.size(); ++column)
-      if (auto name = NameMember(std::string(table.header[column]))) word.*name = Cell(row, column);
+      if (auto* name = WordNameField(word, NameFieldOf(table.header[column]))) *name = Cell(row, column);
     words.push_back(std::move(word));
   }
   return words;
@@ -129,8 +126,7 @@ const std::vector<Word>& Words() {
 }
 
 const std::string* NameIn(const Word& word, const std::string& languageCode) {
-  auto name = NameMember(languageCode);
-  return name ? &(word.*name) : nullptr;
+  return WordNameField(word, NameFieldOf(languageCode));
 }
 
 std::string PronunciationOf(int id, const std::string& languageCode) {

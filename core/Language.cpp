@@ -42,28 +42,11 @@ void ReadStoredLanguage() {
   GlobalsManager::fieldLanguage = GlobalsManager::prefsFieldLanguage.Read();
 }
 
-// The name field of a word record called `field`, or nullptr for an unknown name.
-template <class Record>
-const std::string* NameField(const Record& word, const std::string& field) {
-  if (field == "wordNameEn") return &word.wordNameEn;
-  if (field == "wordNameFr") return &word.wordNameFr;
-  if (field == "wordNameDe") return &word.wordNameDe;
-  if (field == "wordNameTr") return &word.wordNameTr;
-  if (field == "wordNameRu") return &word.wordNameRu;
-  if (field == "wordNameIt") return &word.wordNameIt;
-  if (field == "wordNameSp") return &word.wordNameSp;
-  if (field == "wordNamePo") return &word.wordNamePo;
-  if (field == "wordNameJp") return &word.wordNameJp;
-  if (field == "wordNameCh") return &word.wordNameCh;
-  if (field == "wordNameHi") return &word.wordNameHi;
-  if (field == "wordNameAr") return &word.wordNameAr;
-  return nullptr;
-}
 
 // A field name that names no field reads the English name, as with no language set.
 template <class Record>
 std::string DisplayName(const Record& word) {
-  const std::string* name = NameField(word, GlobalsManager::fieldLanguage);
+  const std::string* name = WordNameField(word, GlobalsManager::fieldLanguage);
   return name ? *name : word.wordNameEn;
 }
 

@@ -24,27 +24,11 @@ template <class R, class T>
 concept RecordOf = std::same_as<std::remove_const_t<R>, T>;
 
 // The stored members of each record, in declaration order: visit(name, field).
-// The twelve name fields that words and picture-scene objects share, in their order.
-template <class R, class V>
-void VisitNames(R& w, V&& visit) {
-  visit("wordNameEn", w.wordNameEn);
-  visit("wordNameFr", w.wordNameFr);
-  visit("wordNameDe", w.wordNameDe);
-  visit("wordNameTr", w.wordNameTr);
-  visit("wordNameRu", w.wordNameRu);
-  visit("wordNameIt", w.wordNameIt);
-  visit("wordNameSp", w.wordNameSp);
-  visit("wordNamePo", w.wordNamePo);
-  visit("wordNameJp", w.wordNameJp);
-  visit("wordNameCh", w.wordNameCh);
-  visit("wordNameHi", w.wordNameHi);
-  visit("wordNameAr", w.wordNameAr);
-}
 
 template <RecordOf<Word> R, class V>
 void VisitFields(R& w, V&& visit) {
   visit("wordID", w.wordID);
-  VisitNames(w, visit);
+  VisitWordNames(w, visit);
   visit("wordType", w.wordType);
   visit("categoryID", w.categoryID);
   visit("learnStatus", w.learnStatus);
@@ -59,7 +43,7 @@ void VisitFields(R& w, V&& visit) {
 template <RecordOf<WordPremium> R, class V>
 void VisitFields(R& w, V&& visit) {
   visit("wordID", w.wordID);
-  VisitNames(w, visit);
+  VisitWordNames(w, visit);
   visit("categoryID", w.categoryID);
   visit("groupID", w.groupID);
   visit("learnStatus", w.learnStatus);

@@ -4,6 +4,7 @@
 // stored JSON.
 #pragma once
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,34 @@ class WordPremium {
   engine::Vec3 scale;
   int imgBackground = 0;
 };
+
+// The twelve name fields that words and picture-scene objects share, in their
+// declaration order: visit(field name, field).
+template <class R, class V>
+void VisitWordNames(R& w, V&& visit) {
+  visit("wordNameEn", w.wordNameEn);
+  visit("wordNameFr", w.wordNameFr);
+  visit("wordNameDe", w.wordNameDe);
+  visit("wordNameTr", w.wordNameTr);
+  visit("wordNameRu", w.wordNameRu);
+  visit("wordNameIt", w.wordNameIt);
+  visit("wordNameSp", w.wordNameSp);
+  visit("wordNamePo", w.wordNamePo);
+  visit("wordNameJp", w.wordNameJp);
+  visit("wordNameCh", w.wordNameCh);
+  visit("wordNameHi", w.wordNameHi);
+  visit("wordNameAr", w.wordNameAr);
+}
+
+// The name field called `field` ("wordNameFr"), or nullptr for a name that is none.
+template <class R>
+auto* WordNameField(R& w, std::string_view field) {
+  decltype(&w.wordNameEn) found = nullptr;
+  VisitWordNames(w, [&](std::string_view name, auto& value) {
+    if (name == field) found = &value;
+  });
+  return found;
+}
 
 // One word category.
 class Category {

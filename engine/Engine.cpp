@@ -82,27 +82,29 @@ void Engine::Step(double dt) {
   backThisFrame_ = backQueued_;
   backQueued_ = false;
   RunMainThreadWork();
-  RunStarts();
-  RunUpdates();
+  if (scene_) {
+    // One list for both passes: behaviours made during Start wait for the next frame.
+    const std::vector<Behaviour*> behaviours = scene_->Behaviours();
+    RunStarts(behaviours);
+    RunUpdates(behaviours);
+  }
   RunRoutines();
   UpdateTweens(time_);
   RunTriggers();
   EndOfFrame();
 }
 
-void Engine::RunStarts() {
-  if (!scene_) return;
+void Engine::RunStarts(const std::vector<Behaviour*>& behaviours) {
   sceneStarted_ = true;
-  for (Behaviour* b : scene_->Behaviours()) {
+  for (Behaviour* b : behaviours) {
     if (b->started || !b->enabled || b->gameObject()->IsDestroyed() || !b->gameObject()->activeInHierarchy()) continue;
     b->started = true;
     b->Start();
   }
 }
 
-void Engine::RunUpdates() {
-  if (!scene_) return;
-  for (Behaviour* b : scene_->Behaviours()) {
+void Engine::RunUpdates(const std::vector<Behaviour*>& behaviours) {
+  for (Behaviour* b : behaviours) {
     if (!b->started || !b->enabled || b->gameObject()->IsDestroyed() || !b->gameObject()->activeInHierarchy()) continue;
     b->Update();
   }

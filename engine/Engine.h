@@ -89,8 +89,8 @@ class Engine {
     Routine routine;
     bool cancelled = false;
   };
-  void RunStarts();
-  void RunUpdates();
+  void RunStarts(const std::vector<Behaviour*>& behaviours);
+  void RunUpdates(const std::vector<Behaviour*>& behaviours);
   void RunRoutines();
   void RunTriggers();
   void RunMainThreadWork();

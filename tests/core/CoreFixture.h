@@ -13,22 +13,17 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Services.h"
+#include "tests/Fakes.h"
 
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GlobalsManager::ResetForTests();
-    engine::SetPrefs(std::make_unique<engine::PrefStore>());
-    auto analytics = std::make_unique<engine::RecordingAnalytics>();
-    analytics_ = analytics.get();
-    engine::Cloud::Install(std::make_unique<engine::ScriptedCloudPlatform>(), std::move(analytics),
-                           std::make_unique<engine::DirectPushMessaging>());
-    auto services = std::make_unique<engine::RecordingServices>();
-    services_ = services.get();
-    engine::SetPlatform(std::move(services));
-    auto audio = std::make_unique<engine::RecordingAudioDevice>();
-    audio_ = audio.get();
-    engine::SetAudioDevice(std::move(audio));
+    Fakes fakes;
+    fakes.Install();
+    analytics_ = fakes.analytics;
+    services_ = fakes.services;
+    audio_ = fakes.audio;
     previousSink_ = engine::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
   }
 

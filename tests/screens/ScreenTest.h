@@ -6,8 +6,10 @@
 
 #include <sstream>
 
-#include "app/Game.h"
+#include <nlohmann/json.hpp>
+
 #include "HubState.h"
+#include "app/Game.h"
 #include "app/ScriptDriver.h"
 #include "core/GlobalsManager.h"
 #include "engine/Audio.h"
@@ -16,25 +18,19 @@
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "tests/Fakes.h"
 
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Get().Reset();
-    engine::SetPrefs(std::make_unique<engine::PrefStore>());
-    auto audio = std::make_unique<engine::RecordingAudioDevice>();
-    audio_ = audio.get();
-    engine::SetAudioDevice(std::move(audio));
-    auto services = std::make_unique<engine::RecordingServices>();
-    services_ = services.get();
-    engine::SetPlatform(std::move(services));
-    auto platform = std::make_unique<engine::ScriptedCloudPlatform>();
-    cloud_ = platform.get();
-    auto analytics = std::make_unique<engine::RecordingAnalytics>();
-    analytics_ = analytics.get();
-    auto push = std::make_unique<engine::DirectPushMessaging>();
-    push_ = push.get();
-    engine::Cloud::Install(std::move(platform), std::move(analytics), std::move(push));
+    Fakes fakes;
+    fakes.Install();
+    audio_ = fakes.audio;
+    services_ = fakes.services;
+    cloud_ = fakes.cloud;
+    analytics_ = fakes.analytics;
+    push_ = fakes.push;
     engine::Resources::SetRoot(MOTMOT_RESOURCES);
     engine::Engine::Get().SetSceneDirectory(MOTMOT_SOURCE_DIR "/scenes");
     RegisterAllBehaviours();
@@ -61,6 +57,14 @@ class ScreenTest : public ::testing::Test {
     driver_.Settle();
   }
   std::string Scene() const { return engine::Engine::Get().ActiveSceneName(); }
+  // A status field ("learnStatus", "quizStatus", ...) of a word as stored under "words".
+  static int StoredStatus(int wordID, const char* status) {
+    auto stored = nlohmann::json::parse(engine::Prefs().GetString("words"));
+    for (const auto& w : stored["Items"])
+      if (w["wordID"] == wordID) return w[status];
+    ADD_FAILURE() << "word " << wordID << " not stored";
+    return -1;
+  }
   std::string TextOf(const std::string& name) { return Output("text " + name); }
   bool Visible(const std::string& name) {
     engine::GameObject* o = engine::Find(name);

@@ -25,15 +25,6 @@ class LearnTest : public ScreenTest {
     for (int id = firstID; id <= lastID; ++id) WordAt(id).learnStatus = 1;
   }
 
-  // learnStatus of each word as stored under "words".
-  static int StoredLearnStatus(int wordID) {
-    auto stored = nlohmann::json::parse(engine::Prefs().GetString("words"));
-    for (const auto& w : stored["Items"])
-      if (w["wordID"] == wordID) return w["learnStatus"];
-    ADD_FAILURE() << "word " << wordID << " not stored";
-    return -1;
-  }
-
   std::vector<std::string> Pronunciations() const {
     std::vector<std::string> played = audio_->PlayedClips();
     played.erase(std::remove_if(played.begin(), played.end(),
@@ -79,8 +70,8 @@ TEST_F(LearnTest, NextNextPreviousTakesTheSecondWordsMarkAwayAgain) {
   EXPECT_EQ(TextOf("txtTranslate"), "der Vogel");
   EXPECT_EQ(WordAt(1).learnStatus, 1);
   EXPECT_EQ(WordAt(2).learnStatus, 0);
-  EXPECT_EQ(StoredLearnStatus(1), 1);
-  EXPECT_EQ(StoredLearnStatus(2), 0);
+  EXPECT_EQ(StoredStatus(1, "learnStatus"), 1);
+  EXPECT_EQ(StoredStatus(2, "learnStatus"), 0);
   EXPECT_EQ(LearntListIDs(), std::vector<int>{1});
   EXPECT_FLOAT_EQ(engine::Find("progressBar")->rect.sizeDelta.x, engine::Find("emptyBar")->rect.sizeDelta.x / 5);
   EXPECT_TRUE(Visible("btnPrev"));
@@ -91,7 +82,7 @@ TEST_F(LearnTest, NextNextPreviousTakesTheSecondWordsMarkAwayAgain) {
   EXPECT_EQ(TextOf("txtBar"), "0 / 5");
   EXPECT_EQ(TextOf("txtWord"), "l'abeille");
   EXPECT_FALSE(Visible("btnPrev"));
-  EXPECT_EQ(StoredLearnStatus(1), 0);
+  EXPECT_EQ(StoredStatus(1, "learnStatus"), 0);
   EXPECT_TRUE(LearntListIDs().empty());
 }
 
@@ -104,7 +95,7 @@ TEST_F(LearnTest, PassingTheFifthCardOpensTheResultGrid) {
   ASSERT_EQ(Scene(), "result");
   EXPECT_EQ(LearntListIDs(), (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_EQ(GlobalsManager::GetLearntWordsCount(0), 5);
-  EXPECT_EQ(StoredLearnStatus(5), 1);
+  EXPECT_EQ(StoredStatus(5, "learnStatus"), 1);
   const engine::Vec2 places[] = {{300, -50}, {950, -50}, {1600, -50}, {300, -700}, {950, -700}};
   for (int n = 1; n <= 5; ++n) {
     engine::GameObject* card = Card(n);
@@ -196,7 +187,7 @@ TEST_F(LearnTest, TheBackKeyAndTheBackButtonLeadToStart) {
     Run("click btnNext");
     Run(command);
     EXPECT_EQ(Scene(), "start") << command;
-    EXPECT_EQ(StoredLearnStatus(1), 1) << command;
+    EXPECT_EQ(StoredStatus(1, "learnStatus"), 1) << command;
     Open("result");
     Run(command);
     EXPECT_EQ(Scene(), "start") << command;

@@ -88,13 +88,6 @@ class QuizTest : public ScreenTest {
     std::string missing = "scene \"" + scene + "\" does not exist";
     return std::any_of(log_.begin(), log_.end(), [&](const std::string& l) { return l.find(missing) == 0; });
   }
-  static int StoredQuizStatus(int wordID) {
-    auto stored = nlohmann::json::parse(engine::Prefs().GetString("words"));
-    for (const auto& w : stored["Items"])
-      if (w["wordID"] == wordID) return w["quizStatus"];
-    ADD_FAILURE() << "word " << wordID << " not stored";
-    return -1;
-  }
 
   std::vector<std::string> log_;
   engine::LogSink previousSink_;
@@ -161,8 +154,8 @@ TEST_F(QuizTest, FiveRightPicksAskEachWordOnceAndReachTheCheckpoint) {
   EXPECT_EQ(std::count(played.begin(), played.end(), "sounds/correct"), 5);
   EXPECT_EQ(played.back(), "sounds/finish2");
 
-  for (int id = 1; id <= 5; ++id) EXPECT_EQ(StoredQuizStatus(id), 1) << id;
-  EXPECT_EQ(StoredQuizStatus(6), 0);
+  for (int id = 1; id <= 5; ++id) EXPECT_EQ(StoredStatus(id, "quizStatus"), 1) << id;
+  EXPECT_EQ(StoredStatus(6, "quizStatus"), 0);
   EXPECT_EQ(GlobalsManager::wordQuizList.size(), 5u);
   EXPECT_EQ(GlobalsManager::points, 35);
   EXPECT_EQ(engine::Prefs().GetInt("points"), 35);
@@ -301,8 +294,8 @@ TEST_F(QuizTest, AShortSetTopsUpItsDecoysAndReachesItsCheckpoint) {
   }
   EXPECT_TRUE(Visible("checkpoint"));
   EXPECT_EQ(TextOf("txtPoints"), "+70  points");
-  for (int id = 98; id <= 100; ++id) EXPECT_EQ(StoredQuizStatus(id), 1) << id;
-  EXPECT_EQ(StoredQuizStatus(1), 1);
+  for (int id = 98; id <= 100; ++id) EXPECT_EQ(StoredStatus(id, "quizStatus"), 1) << id;
+  EXPECT_EQ(StoredStatus(1, "quizStatus"), 1);
   EXPECT_EQ(GlobalsManager::wordQuizList.size(), 3u);
 }
 
