@@ -186,8 +186,18 @@ void Engine::RunTriggers() {
 }
 
 void Engine::PostToMainThread(std::function<void()> work) {
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(work));
+    wake = waker_;
+  }
+  if (wake) wake();
+}
+
+void Engine::SetMainThreadWaker(std::function<void()> wake) {
   std::lock_guard<std::mutex> lock(postedMutex_);
-  posted_.push_back(std::move(work));
+  waker_ = std::move(wake);
 }
 
 bool Engine::HasPendingWork() {

@@ -67,6 +67,9 @@ class Engine {
 
   // Runs `work` on the main thread at the start of the next frame (thread-safe).
   void PostToMainThread(std::function<void()> work);
+  // Called on the posting thread after each PostToMainThread, so that a main loop
+  // asleep until the next event wakes for the work (null: none).
+  void SetMainThreadWaker(std::function<void()> wake);
   // True while work handed to the main thread or a scene change is waiting for a frame.
   bool HasPendingWork();
 
@@ -113,6 +116,7 @@ class Engine {
   std::vector<std::pair<const GameObject*, const GameObject*>> overlaps_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;
+  std::function<void()> waker_;
 };
 
 // Shorthands for controllers.

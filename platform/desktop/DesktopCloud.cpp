@@ -150,18 +150,24 @@ void InboxPushMessaging::Receiver::Deliver(const PushMessage& message) const {
 }
 
 InboxPushMessaging::InboxPushMessaging(std::filesystem::path dataDir, std::chrono::milliseconds pollInterval)
-    : dataDir_(std::move(dataDir)), pollInterval_(pollInterval) {
-  std::error_code ec;
-  std::filesystem::create_directories(InboxDirectory(dataDir_), ec);
-  if (ec) engine::Log("InboxPushMessaging: cannot create " + InboxDirectory(dataDir_).string() + ": " + ec.message());
+    : dataDir_(std::move(dataDir)), inbox_(CreatedInbox(dataDir_), pollInterval) {
   token_ = LoadOrCreateToken();
   LoadTopics();
   watcher_ = std::jthread([this](std::stop_token stop) { Watch(stop); });
 }
 
 InboxPushMessaging::~InboxPushMessaging() {
+  inbox_.Stop();
   watcher_.request_stop();
   watcher_.join();
+}
+
+// The inbox folder, made when missing (before it is watched).
+std::filesystem::path InboxPushMessaging::CreatedInbox(const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(InboxDirectory(dataDir), ec);
+  if (ec) engine::Log("InboxPushMessaging: cannot create " + InboxDirectory(dataDir).string() + ": " + ec.message());
+  return InboxDirectory(dataDir);
 }
 
 std::string InboxPushMessaging::LoadOrCreateToken() const {
@@ -225,15 +231,13 @@ void InboxPushMessaging::ChangeSubscription(const std::string& topic, bool subsc
 }
 
 void InboxPushMessaging::Watch(std::stop_token stop) {
-  while (!stop.stop_requested()) {
+  do {
     try {
       ScanInbox();
     } catch (const std::exception& e) {
       PostLog(std::string("InboxPushMessaging: inbox not read: ") + e.what());
     }
-    std::unique_lock lock(wakeMutex_);
-    wake_.wait_for(lock, stop, pollInterval_, [] { return false; });
-  }
+  } while (inbox_.Wait() && !stop.stop_requested());
 }
 
 void InboxPushMessaging::ScanInbox() {

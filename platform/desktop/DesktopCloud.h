@@ -4,7 +4,6 @@
 // thread. Nothing leaves the machine.
 #pragma once
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,7 +60,8 @@ class JsonLinesAnalytics : public engine::Analytics {
 };
 
 // Push messages from the inbox folder. A background thread looks into the inbox
-// every `pollInterval`, reads and deletes each message file (hidden files, whose
+// whenever a file lands there (every `pollInterval` when the folder cannot be
+// watched), reads and deletes each message file (hidden files, whose
 // names start with ".", are files still being written and are left alone) and
 // hands the message to the main thread, where it reaches the message handler if
 // this installation is subscribed to its topic and is dropped otherwise.
@@ -92,6 +92,7 @@ class InboxPushMessaging : public engine::PushMessaging {
     void Deliver(const PushMessage& message) const;
   };
 
+  static std::filesystem::path CreatedInbox(const std::filesystem::path& dataDir);
   std::string LoadOrCreateToken() const;
   void LoadTopics();
   void ChangeSubscription(const std::string& topic, bool subscribe, std::function<void(bool)> done);
@@ -100,12 +101,10 @@ class InboxPushMessaging : public engine::PushMessaging {
   void TakeMessageFile(const std::filesystem::path& file);
 
   std::filesystem::path dataDir_;
-  std::chrono::milliseconds pollInterval_;
   std::string token_;
   std::shared_ptr<Receiver> receiver_ = std::make_shared<Receiver>();
   std::set<std::string> unremovableFiles_;  // watcher thread only
-  std::mutex wakeMutex_;
-  std::condition_variable_any wake_;
+  InboxWatch inbox_;
   std::jthread watcher_;  // last: stopped and joined before the members above go
 };
 

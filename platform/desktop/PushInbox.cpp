@@ -1,6 +1,13 @@
 // Message and subscription files of the desktop push channel.
 #include "platform/desktop/PushInbox.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/desktop/DesktopFiles.h"
@@ -82,6 +89,60 @@ bool WriteSubscribedTopics(const std::filesystem::path& dataDir, const std::set<
                            std::string& error) {
   nlohmann::json json = {{"topics", topics}};
   return WriteFileAtomically(TopicsFile(dataDir), json.dump(2) + "\n", error);
+}
+
+InboxWatch::InboxWatch(std::filesystem::path folder, std::chrono::milliseconds fallback)
+    : folder_(std::move(folder)), fallback_(fallback) {
+  inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  stop_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  TryWatch();
+}
+
+InboxWatch::~InboxWatch() {
+  if (inotify_ >= 0) close(inotify_);
+  if (stop_ >= 0) close(stop_);
+}
+
+void InboxWatch::TryWatch() {
+  if (inotify_ < 0 || watch_ >= 0) return;
+  // A finished write, a file renamed in, and the folder itself going away.
+  watch_ = inotify_add_watch(inotify_, folder_.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                                             IN_ONLYDIR);
+}
+
+// Reads every pending event; a folder that went away is watched again once it is back.
+void InboxWatch::Drain() {
+  alignas(inotify_event) char buffer[4096];
+  ssize_t got;
+  while ((got = read(inotify_, buffer, sizeof buffer)) > 0) {
+    for (char* at = buffer; at < buffer + got;) {
+      auto* event = reinterpret_cast<inotify_event*>(at);
+      if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+        if (watch_ >= 0 && !(event->mask & IN_IGNORED)) inotify_rm_watch(inotify_, watch_);
+        watch_ = -1;
+      }
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+}
+
+bool InboxWatch::Wait() {
+  if (!Watching()) {
+    // Files may have landed before the watch began: the caller looks once more first.
+    TryWatch();
+    if (Watching()) return !stopped_;
+  }
+  pollfd fds[2] = {{stop_, POLLIN, 0}, {inotify_, POLLIN, 0}};
+  // Without a stop signal to wait on, the flag is looked at every fallback interval.
+  int timeout = Watching() && stop_ >= 0 ? -1 : static_cast<int>(fallback_.count());
+  if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) Drain();
+  return !stopped_;
+}
+
+void InboxWatch::Stop() {
+  stopped_ = true;
+  std::uint64_t one = 1;
+  if (stop_ >= 0) (void)!write(stop_, &one, sizeof one);
 }
 
 }  // namespace desktop

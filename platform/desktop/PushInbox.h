@@ -4,7 +4,12 @@
 //
 // A message file holds one JSON object: {"topic": "freecoins", "data": {"freecoins": "50"}}
 // (data values are texts).
+//
+// InboxWatch lets the thread reading the inbox sleep until a file lands in it
+// (inotify), instead of looking every so often.
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -41,5 +46,34 @@ std::optional<std::set<std::string>> ReadSubscribedTopics(const std::filesystem:
 // Replaces the stored topics atomically; false (with `error` set) on failure.
 bool WriteSubscribedTopics(const std::filesystem::path& dataDir, const std::set<std::string>& topics,
                            std::string& error);
+
+// Waits for files to arrive in a folder: with inotify when the folder can be
+// watched, else (no folder yet, no watches left) by waking every `fallback`.
+class InboxWatch {
+ public:
+  explicit InboxWatch(std::filesystem::path folder, std::chrono::milliseconds fallback);
+  ~InboxWatch();
+  InboxWatch(const InboxWatch&) = delete;
+  InboxWatch& operator=(const InboxWatch&) = delete;
+
+  // Blocks until a file was written or moved into the folder, the fallback time
+  // passed while the folder is not watched, or Stop(); false once stopped.
+  bool Wait();
+  // Ends the current and every later Wait() (any thread).
+  void Stop();
+  // Whether changes are seen as they happen (else at the fallback interval).
+  bool Watching() const { return watch_ >= 0; }
+
+ private:
+  void TryWatch();
+  void Drain();
+
+  std::filesystem::path folder_;
+  std::chrono::milliseconds fallback_;
+  int inotify_ = -1;
+  int watch_ = -1;
+  int stop_ = -1;  // eventfd: readable once stopped
+  std::atomic<bool> stopped_ = false;
+};
 
 }  // namespace desktop

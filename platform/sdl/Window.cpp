@@ -21,8 +21,9 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kMaxStep = 0.1;           // longest clock step of one frame
 constexpr double kMaxCatchUp = 0.3;        // longest real time made up after a pause
-constexpr Uint32 kIdleWaitMs = 250;        // longest sleep with nothing to do
+constexpr int kMaxSettleFrames = 8;       // zero-length frames run for one frame's scene changes
 constexpr double kFirstFrameLimit = 60.0;  // seconds to reach the first scene with exitAfterFirstFrame
+constexpr Uint32 kFirstFrameCheckMs = 1000;
 constexpr int kMinWidth = 320, kMinHeight = 180;
 
 RendererPtr MakeRenderer(SDL_Window* window) {
@@ -32,53 +33,78 @@ RendererPtr MakeRenderer(SDL_Window* window) {
   return RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
 }
 
-// The frame loop: events → engine step → draw when changed → sleep until needed.
+// The frame loop: engine step → settle scene changes → draw when changed → sleep
+// until an event, or until the next tween frame or routine wake.
 class FrameLoop {
  public:
   FrameLoop(GameWindow& window, const WindowOptions& options) : window_(window), options_(options) {}
 
   int Run() {
+    engine::Engine& engine = engine::Engine::Get();
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 started = SDL_GetPerformanceCounter(), last = started;
-    bool drewLastFrame = true;
     int sceneLoads = -1;
     while (true) {
-      WaitForEvents(Timeout(drewLastFrame, (SDL_GetPerformanceCounter() - last) / double(frequency)));
-      if (quit_) return 0;
       Uint64 now = SDL_GetPerformanceCounter();
       StepClock((now - last) / double(frequency));
       last = now;
-      engine::Engine& engine = engine::Engine::Get();
+      Settle();
       if (engine.QuitRequested()) return 0;
       bool newScene = engine.SceneLoadCount() != sceneLoads;
       sceneLoads = engine.SceneLoadCount();
-      drewLastFrame = window_.Draw(engine.ActiveScene(), forceRedraw_ || newScene);
+      bool drew = window_.Draw(engine.ActiveScene(), forceRedraw_ || newScene);
       forceRedraw_ = false;
-      if (drewLastFrame) window_.Present();
+      if (drew) {
+        window_.Present();
+        if (options_.presented) options_.presented(engine.ActiveScene());
+      }
       if (options_.exitAfterFirstFrame) {
         std::string name = engine.ActiveSceneName();
-        if (drewLastFrame && !name.empty() && name != options_.firstSceneAfter) return 0;
+        if (drew && !name.empty() && name != options_.firstSceneAfter) return 0;
         if ((now - started) / double(frequency) > kFirstFrameLimit) {
           engine::Log("window: no scene after \"" + options_.firstSceneAfter + "\" was shown within a minute");
           return 1;
         }
       }
+      std::optional<Uint32> timeout = Timeout(drew, (SDL_GetPerformanceCounter() - last) / double(frequency));
+      // A start-up check keeps looking at the clock for its time limit.
+      if (options_.exitAfterFirstFrame) timeout = std::min(timeout.value_or(kFirstFrameCheckMs), kFirstFrameCheckMs);
+      WaitForEvents(timeout);
+      if (quit_) return 0;
     }
   }
 
  private:
-  // No wait while something moves; else sleep until the next routine wakes.
-  Uint32 Timeout(bool drewLastFrame, double sinceLastStep) const {
-    std::optional<double> wake = engine::Engine::Get().NextRoutineWake();
-    bool moving = drewLastFrame || engine::ActiveTweenCount() > 0 || pointer_.IsDragging() ||
-                  (wake && *wake < kFrameSeconds);
-    double wait = moving ? kFrameSeconds - sinceLastStep : (wake ? *wake : kIdleWaitMs / 1000.0);
-    return static_cast<Uint32>(std::clamp(wait * 1000, 0.0, double(kIdleWaitMs)));
+  // Frames of no length while a scene change or handed-over work waits, so that no
+  // frame shows a scene about to be replaced or one whose Start has not run yet.
+  // Bounded, in case a scene keeps reloading itself.
+  static void Settle() {
+    engine::Engine& engine = engine::Engine::Get();
+    for (int i = 0; i < kMaxSettleFrames && !engine.QuitRequested() &&
+                    (engine.HasPendingWork() || (engine.ActiveScene() && !engine.SceneStarted()));
+         ++i)
+      engine.Step(0);
   }
 
-  void WaitForEvents(Uint32 timeoutMs) {
+  // No wait while something moves; else sleep until the next routine wakes, or
+  // until an event when nothing waits on the clock.
+  std::optional<Uint32> Timeout(bool drewLastFrame, double sinceLastStep) const {
+    engine::Engine& engine = engine::Engine::Get();
+    if (engine.HasPendingWork()) return 0;
+    std::optional<double> wake = engine.NextRoutineWake();
+    bool moving = drewLastFrame || engine::ActiveTweenCount() > 0 || pointer_.IsDragging() ||
+                  (wake && *wake < kFrameSeconds);
+    if (!moving && !wake) return std::nullopt;
+    double wait = moving ? kFrameSeconds - sinceLastStep : *wake;
+    return static_cast<Uint32>(std::ceil(std::max(wait, 0.0) * 1000));
+  }
+
+  // Handles every waiting event, first sleeping up to `timeoutMs` (for ever without one) for the first.
+  void WaitForEvents(std::optional<Uint32> timeoutMs) {
     SDL_Event event;
-    bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) : SDL_PollEvent(&event);
+    bool got = !timeoutMs      ? SDL_WaitEvent(&event)
+               : *timeoutMs > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(*timeoutMs))
+                                : SDL_PollEvent(&event);
     while (got) {
       Handle(event);
       got = SDL_PollEvent(&event);
@@ -256,7 +282,17 @@ int RunWindow(const WindowOptions& options) {
     return 1;
   }
   engine::SetAudioDevice(std::make_unique<MixerAudio>());
+  // Work handed over by another thread wakes the loop from its wait for events.
+  Uint32 wakeEvent = SDL_RegisterEvents(1);
+  if (wakeEvent != Uint32(-1)) {
+    engine::Engine::Get().SetMainThreadWaker([wakeEvent] {
+      SDL_Event wake{};
+      wake.type = wakeEvent;
+      SDL_PushEvent(&wake);
+    });
+  }
   int status = FrameLoop(*window, options).Run();
+  engine::Engine::Get().SetMainThreadWaker(nullptr);
   engine::Prefs().Commit();
   engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
   window.reset();

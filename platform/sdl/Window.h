@@ -1,7 +1,10 @@
 // The game's desktop window: the 2560 x 1440 canvas scaled to fit a resizable
 // window with dark letterbox bars, pointer, touch and keyboard input, and a frame
-// loop that draws only when the picture changes, so an idle game sleeps.
+// loop that draws only when the picture changes and otherwise sleeps until an
+// event, a tween frame or a routine's wake-up. No frame shows a scene that is
+// replaced in the same frame or whose Start has not run yet.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +23,8 @@ struct WindowOptions {
   // has been presented (start-up checks).
   bool exitAfterFirstFrame = false;
   std::string firstSceneAfter = "boot";
+  // Called after each frame presented, with the scene it showed (tests).
+  std::function<void(const engine::Scene*)> presented = nullptr;
 };
 
 // Runs the active scene of the engine in a window until the window is closed or

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -203,11 +204,15 @@ TEST_F(DesktopTest, AnalyticsThatCannotWriteLogsOnceAndGoesOn) {
 
 // ---- push messages ----
 
+// The inbox is watched, not looked into at intervals: with an hour between looks,
+// every message below arrives only because the watcher is woken by the file.
+constexpr auto kNoPolling = std::chrono::milliseconds(std::chrono::hours(1));
+
 class PushTest : public DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    push_ = std::make_unique<desktop::InboxPushMessaging>(dir_, 10ms);
+    push_ = std::make_unique<desktop::InboxPushMessaging>(dir_, kNoPolling);
     push_->SetHandlers([this](const std::string& token) { tokens_.push_back(token); },
                        [this](const engine::MessageData& data) {
                          messages_.push_back(data);
@@ -313,11 +318,11 @@ TEST_F(PushTest, InstallationTokenIsKeptAndDeliveredOnSetHandlers) {
   ASSERT_EQ(tokens_.size(), 1u);
   EXPECT_THAT(tokens_[0], testing::MatchesRegex("[0-9a-f]{32}"));
 
-  desktop::InboxPushMessaging again(dir_, 10ms);
+  desktop::InboxPushMessaging again(dir_, kNoPolling);
   EXPECT_EQ(again.Token(), tokens_[0]);
   const fs::path otherDir = dir_ / "other";
   fs::create_directories(otherDir);
-  desktop::InboxPushMessaging other(otherDir, 10ms);
+  desktop::InboxPushMessaging other(otherDir, kNoPolling);
   EXPECT_NE(other.Token(), tokens_[0]);
 }
 
@@ -328,7 +333,7 @@ TEST_F(PushTest, SubscriptionsAreKeptForTheNextStart) {
   EXPECT_EQ(desktop::ReadSubscribedTopics(dir_), std::set<std::string>{"freecoins"});
 
   push_.reset();
-  desktop::InboxPushMessaging restarted(dir_, 10ms);
+  desktop::InboxPushMessaging restarted(dir_, kNoPolling);
   std::vector<engine::MessageData> received;
   restarted.SetHandlers(nullptr, [&](const engine::MessageData& data) { received.push_back(data); });
   WriteFile(desktop::InboxDirectory(dir_) / "a.json", R"({"topic":"freecoins","data":{"freecoins":"3"}})");
@@ -347,6 +352,49 @@ TEST_F(PushTest, InvalidTopicIsRefused) {
   Frame();
   EXPECT_EQ(ok, false);
   EXPECT_EQ(desktop::ReadSubscribedTopics(dir_), std::set<std::string>{});
+}
+
+// A Wait() on another thread, and whether it returned within `limit`.
+bool ReturnsWithin(desktop::InboxWatch& watch, std::chrono::milliseconds limit, bool* result = nullptr) {
+  auto waiting = std::async(std::launch::async, [&] { return watch.Wait(); });
+  if (waiting.wait_for(limit) != std::future_status::ready) return false;
+  bool value = waiting.get();
+  if (result) *result = value;
+  return true;
+}
+
+TEST_F(DesktopTest, InboxWatchWakesForFilesAndStops) {
+  fs::path folder = dir_ / "watched";
+  fs::create_directories(folder);
+  desktop::InboxWatch watch(folder, kNoPolling);
+  ASSERT_TRUE(watch.Watching());
+  auto waiting = std::async(std::launch::async, [&] { return watch.Wait(); });
+  EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout) << "nothing landed yet";
+  WriteFile(dir_ / "message.json", "{}");
+  fs::rename(dir_ / "message.json", folder / "message.json");
+  ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready) << "a file moved in wakes the watch";
+  EXPECT_TRUE(waiting.get());
+
+  auto stopped = std::async(std::launch::async, [&] { return watch.Wait(); });
+  EXPECT_EQ(stopped.wait_for(100ms), std::future_status::timeout);
+  watch.Stop();
+  ASSERT_EQ(stopped.wait_for(5s), std::future_status::ready) << "Stop ends a Wait";
+  EXPECT_FALSE(stopped.get());
+}
+
+TEST_F(DesktopTest, InboxWatchLooksAtIntervalsUntilTheFolderExists) {
+  fs::path folder = dir_ / "later";
+  desktop::InboxWatch watch(folder, 20ms);
+  EXPECT_FALSE(watch.Watching());
+  bool result = false;
+  ASSERT_TRUE(ReturnsWithin(watch, 5s, &result)) << "without a folder the watch wakes at the interval";
+  EXPECT_TRUE(result);
+  fs::create_directories(folder);
+  ASSERT_TRUE(ReturnsWithin(watch, 5s, &result)) << "once the folder is there, a look to catch up";
+  EXPECT_TRUE(watch.Watching());
+  fs::remove_all(folder);
+  ASSERT_TRUE(ReturnsWithin(watch, 5s)) << "the folder going away wakes the watch";
+  EXPECT_FALSE(watch.Watching());
 }
 
 // ---- push command ----

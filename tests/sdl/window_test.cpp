@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
 #include "engine/PrefStore.h"
+#include "engine/Registry.h"
 #include "platform/sdl/OffscreenDisplay.h"
 #include "platform/sdl/Window.h"
 
@@ -116,6 +117,35 @@ TEST_F(FrameLoopTest, ExitsAfterTheFirstFrameOfTheSceneAfterBootAndCommits) {
   EXPECT_EQ(platform_sdl::RunWindow({.width = 640, .height = 360, .exitAfterFirstFrame = true}), 0);
   EXPECT_EQ(engine::Engine::Get().ActiveSceneName(), "start");
   EXPECT_FALSE(engine::Prefs().HasPendingChanges());
+}
+
+// A boot scene whose check answers through the main thread, as the real one does.
+struct BootProbe : engine::Behaviour {
+  void Start() override {
+    engine::Engine::Get().PostToMainThread([] { engine::LoadScene("start"); });
+  }
+};
+struct StartProbe : engine::Behaviour {
+  static inline bool started = false;
+  void Start() override { started = true; }
+};
+
+TEST_F(FrameLoopTest, TheFirstFramePresentedIsTheStartedSceneAfterBoot) {
+  engine::Registry::Register<BootProbe>("BootProbe");
+  engine::Registry::Register<StartProbe>("StartProbe");
+  auto dir = engine::Engine::Get().SceneDirectory();
+  std::ofstream(dir / "boot.json") << R"({"scene": "boot", "controller": {"type": "BootProbe"}})";
+  std::ofstream(dir / "start.json") << R"({"scene": "start", "controller": {"type": "StartProbe"}})";
+  StartProbe::started = false;
+  ASSERT_TRUE(engine::Engine::Get().LoadSceneNow("boot"));
+  std::vector<std::string> presented;
+  platform_sdl::WindowOptions options{.width = 640, .height = 360, .exitAfterFirstFrame = true};
+  options.presented = [&](const engine::Scene* scene) {
+    presented.push_back(scene ? scene->name() + (StartProbe::started ? " started" : " not started") : "none");
+  };
+  EXPECT_EQ(platform_sdl::RunWindow(options), 0);
+  EXPECT_EQ(presented, std::vector<std::string>{"start started"})
+      << "the boot scene, replaced before it is seen, is never shown";
 }
 
 TEST_F(FrameLoopTest, EndsWhenTheGameQuits) {
