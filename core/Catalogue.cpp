@@ -83,6 +83,19 @@ std::vector<Word> ParseWords() {
   return words;
 }
 
+// id → gender of the French name, from the table's "fr_gender" column.
+std::map<int, std::string> ParseFrenchGenders() {
+  const Table table = ReadTable(catalogue_data::kCatalogueTsv);
+  std::map<int, std::string> genders;
+  std::size_t column = 0;
+  while (column < table.header.size() && table.header[column] != "fr_gender") ++column;
+  for (const auto& row : table.rows) {
+    int id = 0;
+    if (ParseId(row[0], id) && column < row.size()) genders[id] = std::string(row[column]);
+  }
+  return genders;
+}
+
 // (id, language code) → text said.
 using PronunciationTable = std::map<std::pair<int, std::string>, std::string>;
 
@@ -138,6 +151,12 @@ std::string PronunciationOf(int id, const std::string& languageCode) {
     return name ? *name : std::string();
   }
   return std::string();
+}
+
+std::string FrenchGenderOf(int id) {
+  static const std::map<int, std::string> genders = ParseFrenchGenders();
+  auto gender = genders.find(id);
+  return gender != genders.end() ? gender->second : std::string();
 }
 
 }  // namespace Catalogue

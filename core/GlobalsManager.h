@@ -184,6 +184,10 @@ class GlobalsManager {
   // The start-up choice: the stored language, or the one of this app's number.
   static void ChooseAppLanguage();
   static std::string GetWordName(const Word& word);
+  // The line shown under a French name whose article is elided, so that its gender
+  // shows: "une abeille" under "l'abeille", "un ours" under "l'ours". Empty for any
+  // other name, any other taught language and words outside the built-in catalogue.
+  static std::string GetWordGenderLine(const Word& word);
   static std::string GetPremiumWordName(const WordPremium& word);
 
   // Counters.

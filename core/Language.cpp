@@ -1,7 +1,10 @@
 // The taught language: the table by app number, the start-up choice and the
-// display name of a word in the taught language.
+// display name of a word in the taught language, with the gender line of elided
+// French names.
 #include <algorithm>
+#include <string_view>
 
+#include "core/Catalogue.h"
 #include "core/GlobalsManager.h"
 #include "core/LanguageTable.h"
 
@@ -73,5 +76,17 @@ void GlobalsManager::ChooseAppLanguage() {
 }
 
 std::string GlobalsManager::GetWordName(const Word& word) { return DisplayName(word); }
+
+// The gender comes from the built-in table by id, so it is only looked up for the
+// built-in category, whose ids it holds.
+std::string GlobalsManager::GetWordGenderLine(const Word& word) {
+  constexpr std::string_view kElided = "l'";
+  constexpr int kBuiltInCategoryID = 1;
+  const std::string& name = word.wordNameFr;
+  if (fieldLanguage != "wordNameFr" || word.categoryID != kBuiltInCategoryID || !name.starts_with(kElided)) return "";
+  const std::string gender = Catalogue::FrenchGenderOf(word.wordID);
+  if (gender != "m" && gender != "f") return "";
+  return (gender == "m" ? "un " : "une ") + name.substr(kElided.size());
+}
 
 std::string GlobalsManager::GetPremiumWordName(const WordPremium& word) { return DisplayName(word); }

@@ -28,7 +28,8 @@ TEST_F(CatalogueTest, PrintedRowsAreInTheCatalogue) {
                                                           "la abeja", "pszczoła", "蜂", "蜜蜂", "मधुमक्खी", "نحلة"}));
   EXPECT_EQ(NamesOf(words[2]), (std::vector<std::string>{"cat", "le chat", "die Katze", "kedi", "кошка", "il gatto",
                                                           "el gato", "kot", "猫", "猫", "बिल्ली", "قط"}));
-  EXPECT_EQ(NamesOf(words[96]), (std::vector<std::string>{"hedgehog", "l'hérisson", "der Igel", "kirpi", "ёжик", "",
+  // "hérisson" has an h aspiré: "le hérisson", not "l'hérisson".
+  EXPECT_EQ(NamesOf(words[96]), (std::vector<std::string>{"hedgehog", "le hérisson", "der Igel", "kirpi", "ёжик", "",
                                                            "el erizo", "", "", "", "", ""}));
 }
 
@@ -41,7 +42,7 @@ TEST_F(CatalogueTest, EveryRowHasItsIdEnglishNameAndPatternOfNames) {
       "ostrich", "owl", "panda", "parrot", "penguin", "pig", "polar bear", "rhino", "seagull", "shark", "snail",
       "snake", "stork", "swan", "tiger", "whale", "wolf", "zebra", "anchovy", "antelope", "badger", "beaver",
       "buffalo", "canary", "caterpillar", "cheetah", "coyote", "flamingo", "gazelle", "grizzly bear", "hippopotamus",
-      "hyena", "jaguar", "koala", "lama", "lobster", "nightingale", "otter", "panther", "partridge", "peacock",
+      "hyena", "jaguar", "koala", "llama", "lobster", "nightingale", "otter", "panther", "partridge", "peacock",
       "pelican", "quail", "raccoon", "seal", "skunk", "swallow", "tunny", "vulture", "woodpecker", "hedgehog", "mole",
       "starfish", "dragonfly"};
   const auto& words = Catalogue::Words();
@@ -66,6 +67,52 @@ TEST_F(CatalogueTest, EveryRowHasItsIdEnglishNameAndPatternOfNames) {
     }
     EXPECT_TRUE(french.insert(w.wordNameFr).second) << "French name shared: " << w.wordNameFr;
   }
+}
+
+bool StartsWithAny(std::string_view text, const std::vector<std::string_view>& prefixes) {
+  return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return text.starts_with(p); });
+}
+
+// le + masculine and la + feminine before a consonant or an h aspiré; l' before a
+// vowel or an h muet, whatever the gender. Every noun in h is listed as one or the other.
+TEST_F(CatalogueTest, EveryFrenchArticleAgreesWithTheGenderAndTheFirstSound) {
+  const std::vector<std::string_view> vowels = {"a", "e", "i", "o", "u", "y", "à", "â", "é", "è", "ê",
+                                                "ë", "î", "ï", "ô", "ù", "û", "ü", "œ"};
+  const std::set<std::string_view> hAspire = {"hérisson", "hibou", "homard", "hyène"};
+  const std::set<std::string_view> hMuet = {"hippopotame", "hirondelle"};
+  for (const Word& w : Catalogue::Words()) {
+    SCOPED_TRACE(w.wordNameFr);
+    const std::string gender = Catalogue::FrenchGenderOf(w.wordID);
+    ASSERT_TRUE(gender == "m" || gender == "f") << "gender \"" << gender << '"';
+    const std::string_view name = w.wordNameFr;
+    const std::size_t nounStart = name.starts_with("l'") ? 2 : name.find(' ') + 1;
+    const std::string_view noun = name.substr(nounStart, name.find_first_of(" -", nounStart) - nounStart);
+    if (noun.starts_with("h"))
+      EXPECT_TRUE(hAspire.contains(noun) || hMuet.contains(noun)) << "noun in h not listed as aspiré or muet";
+    const bool elides = StartsWithAny(noun, vowels) || hMuet.contains(noun);
+    if (name.starts_with("l'")) {
+      EXPECT_TRUE(elides) << "l' before a consonant or an h aspiré";
+    } else {
+      EXPECT_EQ(name.substr(0, nounStart), gender == "m" ? "le " : "la ");
+      EXPECT_FALSE(elides) << "le/la before a vowel or an h muet";
+    }
+  }
+  EXPECT_EQ(Catalogue::FrenchGenderOf(101), "");
+}
+
+TEST_F(CatalogueTest, GenderLineShowsTheIndefiniteArticleOfElidedFrenchNames) {
+  GlobalsManager::fieldLanguage = "wordNameFr";
+  const std::vector<std::pair<int, std::string>> cases = {
+      {1, "une abeille"}, {27, "un ours"}, {53, "un ours polaire"}, {99, "une étoile de mer"},
+      {77, "un hippopotame"}, {3, ""}, {97, ""}, {48, ""}};
+  for (const auto& [id, line] : cases)
+    EXPECT_EQ(GlobalsManager::GetWordGenderLine(Catalogue::Words()[static_cast<std::size_t>(id - 1)]), line) << id;
+
+  Word stored = Catalogue::Words()[0];
+  stored.categoryID = 2;
+  EXPECT_EQ(GlobalsManager::GetWordGenderLine(stored), "") << "an id of another category is not the catalogue's";
+  GlobalsManager::fieldLanguage = "wordNameIt";
+  EXPECT_EQ(GlobalsManager::GetWordGenderLine(Catalogue::Words()[0]), "") << "l'ape: French only";
 }
 
 TEST_F(CatalogueTest, PronunciationIsTheTableTextOrTheWrittenName) {

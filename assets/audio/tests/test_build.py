@@ -22,7 +22,7 @@ HEADER = "id\ten\tfr\tde\ttr\tru\tit\tsp\tpo\tjp\tch\thi\tar\n"
 ROWS = [
     "1\tbee\tl'abeille\tdie Biene\tarı\tпчела\tl'ape\tla abeja\tpszczoła\t蜂\t蜜蜂\tमधुमक्खी\tنحلة\n",
     "3\tcat\tle chat\tdie Katze\tkedi\tкошка\til gatto\tel gato\tkot\t猫\t猫\tबिल्ली\tقط\n",
-    "97\thedgehog\tl'hérisson\tder Igel\tkirpi\tёжик\t\tel erizo\t\t\t\t\t\n",
+    "97\thedgehog\tle hérisson\tder Igel\tkirpi\tёжик\t\tel erizo\t\t\t\t\t\n",
 ]
 PRONUNCIATIONS = "id\tlang\ttext\n1\tjp\tはち\n3\tjp\tねこ\n1\tar\tنَحْلَة\n3\tar\tقِطّ\n"
 FAKE_PICO = textwrap.dedent("""\
