@@ -81,10 +81,10 @@ def place(sequence, total_seconds):
 
 
 def finish(track, fade_seconds=0.02):
-    """Ends the track smoothly and scales its peak to a safe level below full scale."""
+    """Ends the track smoothly and brings it to the loudness of the word recordings."""
     fade = min(len(track), int(fade_seconds * RATE))
     track[len(track) - fade:] *= np.linspace(1.0, 0.0, fade)
-    return track * (audio_files.PEAK_CEILING / np.max(np.abs(track)))
+    return audio_files.normalise_loudness(track, RATE)
 
 
 def correct_sound():

@@ -3,7 +3,7 @@ twelve languages and writes RESOURCE_ROOT/words/sounds<code>/<id>.ogg.
 
 The text read is the pronunciation table's text for (id, language) when it has
 one, else the written name; words without a name in a language get no recording.
-Recordings are trimmed, loudness-normalised, kept between 0.2 and 3 seconds and
+Recordings are trimmed, brought to the common loudness of all sounds, kept between 0.2 and 3 seconds and
 encoded repeatably. A stamp per language remembers what each file was made from,
 so unchanged recordings are skipped and stale ones removed.
 
@@ -35,8 +35,6 @@ MIN_SECONDS = 0.25
 MAX_SECONDS = 2.8
 SILENCE_DB = -42.0
 AUDIBLE_FLOOR = 10 ** (-50 / 20)
-FRAME_SECONDS = 0.01
-TARGET_RMS = 10 ** (-18 / 20)
 
 
 @dataclass(frozen=True)
@@ -138,19 +136,12 @@ def samples_to_sox_input(samples, scratch):
     return ["-t", "raw", "-e", "floating-point", "-b", "32", "-c", "1", "-r", str(RATE), str(raw)]
 
 
-def frame_levels(samples):
-    frame = int(FRAME_SECONDS * RATE)
-    count = max(1, len(samples) // frame)
-    frames = samples[: count * frame].reshape(count, frame) if len(samples) >= frame \
-        else samples.reshape(1, -1)
-    return np.sqrt(np.mean(frames ** 2, axis=1)), frame
-
-
 def trim_silence(samples):
     """Cuts leading and trailing frames quieter than SILENCE_DB below the loudest frame."""
     if len(samples) == 0 or np.max(np.abs(samples)) < AUDIBLE_FLOOR:
         raise RuntimeError("synthesiser produced silence")
-    levels, frame = frame_levels(samples)
+    levels = audio_files.frame_levels(samples, RATE)
+    frame = int(audio_files.FRAME_SECONDS * RATE)
     loud = np.nonzero(levels > levels.max() * 10 ** (SILENCE_DB / 20))[0]
     return samples[max(0, (loud[0] - 1) * frame): (loud[-1] + 2) * frame]
 
@@ -162,15 +153,6 @@ def fit_duration(samples, scratch):
         return samples
     factor = f"{seconds / (MAX_SECONDS * 0.97):.4f}"
     return sox_to_samples(samples_to_sox_input(samples, scratch), ["tempo", "-s", factor])
-
-
-def normalise_loudness(samples):
-    """Brings speech to a common loudness without letting peaks pass the ceiling."""
-    levels, _ = frame_levels(samples)
-    active = levels[levels > levels.max() * 10 ** (SILENCE_DB / 20)]
-    speech_rms = np.sqrt(np.mean(active ** 2))
-    gain = min(TARGET_RMS / speech_rms, audio_files.PEAK_CEILING / np.max(np.abs(samples)))
-    return samples * gain
 
 
 def fade_and_pad(samples):
@@ -190,7 +172,7 @@ def render(job):
         spoken = Path(scratch) / "spoken.wav"
         synthesise(job.voice, job.text, spoken)
         samples = trim_silence(sox_to_samples([str(spoken)]))
-        samples = fade_and_pad(normalise_loudness(fit_duration(samples, scratch)))
+        samples = fade_and_pad(audio_files.normalise_loudness(fit_duration(samples, scratch), RATE))
         clean = Path(scratch) / "clean.wav"
         audio_files.write_wav(clean, samples, RATE)
         audio_files.encode_ogg(clean, job.output, audio_files.serial_for(f"{job.language}/{job.word_id}"))

@@ -1,7 +1,7 @@
 """Checks the generated sounds in a resource root against the word catalogue:
 every word named in a language has a playable, audible recording of a sensible
-length, no recording exists without a name, and the six system sounds are there
-and short.
+length, no recording exists without a name, the six system sounds are there and
+short, and every file is within 2 dB of the common loudness the build aims at.
 
 Usage: /usr/bin/python3 tests/assets/test_sounds.py RESOURCE_ROOT REPO_ROOT"""
 
@@ -11,12 +11,20 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+import numpy as np
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "assets" / "audio"))
+sys.dont_write_bytecode = True
+from audio_files import GATE_DB, TARGET_DB  # noqa: E402
+
 LANGUAGES = ["en", "fr", "de", "tr", "ru", "it", "sp", "po", "jp", "ch", "hi", "ar"]
 SYSTEM_SOUNDS = {"correct": 1.0, "wrong": 1.0, "mastered": 1.5, "finish1": 2.0,
                  "finish2": 2.0, "tick": 0.2}
 WORD_SECONDS = (0.2, 3.0)
 RATES = {22050, 44100}
 RMS_FLOOR = 0.02
+LOUDNESS_TOLERANCE_DB = 2.0
+LOUDNESS_RATE = 22050
 SHOWN_FAILURES = 40
 
 
@@ -44,6 +52,18 @@ def measure(path):
             max(float(values["Maximum amplitude"]), -float(values["Minimum amplitude"])))
 
 
+def loudness(path):
+    """RMS level in dBFS of the 10 ms frames at most GATE_DB below the loudest one."""
+    raw = subprocess.run(["sox", str(path), "-t", "raw", "-e", "floating-point", "-b", "32", "-c", "1",
+                          "-r", str(LOUDNESS_RATE), "-"], capture_output=True, check=True).stdout
+    samples = np.frombuffer(raw, dtype=np.float32).astype(np.float64)
+    frame = LOUDNESS_RATE // 100
+    frames = samples[: len(samples) // frame * frame].reshape(-1, frame)
+    levels = np.sqrt(np.mean(frames ** 2, axis=1))
+    sounding = levels[levels > levels.max() * 10 ** (GATE_DB / 20)]
+    return 20 * np.log10(np.sqrt(np.mean(sounding ** 2)))
+
+
 def judge(path, longest, shortest=0.0):
     """Problems of one sound file, as texts (none when it is fine)."""
     measured = measure(path)
@@ -59,6 +79,9 @@ def judge(path, longest, shortest=0.0):
         problems.append(f"{path}: nearly silent (RMS {rms:.4f})")
     if peak >= 0.999:
         problems.append(f"{path}: clips (peak {peak:.3f})")
+    level = loudness(path)
+    if abs(level - TARGET_DB) > LOUDNESS_TOLERANCE_DB:
+        problems.append(f"{path}: loudness {level:.1f} dBFS, expected {TARGET_DB} ± {LOUDNESS_TOLERANCE_DB} dB")
     return problems
 
 

@@ -12,10 +12,13 @@ import textwrap
 import unittest
 from pathlib import Path
 
+import numpy as np
+
 AUDIO = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(AUDIO))
 sys.dont_write_bytecode = True
 
+import audio_files  # noqa: E402
 import word_recordings  # noqa: E402
 
 HEADER = "id\ten\tfr\tde\ttr\tru\tit\tsp\tpo\tjp\tch\thi\tar\n"
@@ -214,6 +217,21 @@ class SystemSoundsTest(BuildCase):
         second = subprocess.run(command, check=True, capture_output=True, text=True)
         self.assertIn("up to date", second.stdout)
         self.assertEqual(snapshot(self.root), first)
+
+
+class LoudnessTest(unittest.TestCase):
+    def test_quiet_loud_and_spiky_sounds_all_reach_the_target_without_clipping(self):
+        rate = 22050
+        t = np.arange(int(0.5 * rate)) / rate
+        tone = np.sin(2 * np.pi * 220 * t)
+        spiky = 0.05 * tone
+        spiky[::2000] = 0.9           # sharp peaks far above the body of the sound
+        silence_around = np.concatenate([np.zeros(rate), 0.01 * tone, np.zeros(rate)])
+        for name, sound in [("quiet", 0.01 * tone), ("loud", 0.99 * np.sign(tone)), ("spiky", spiky),
+                            ("with silence", silence_around)]:
+            shaped = audio_files.normalise_loudness(sound, rate)
+            self.assertAlmostEqual(audio_files.loudness_db(shaped, rate), audio_files.TARGET_DB, delta=0.5, msg=name)
+            self.assertLessEqual(np.abs(shaped).max(), audio_files.PEAK_CEILING + 1e-9, name)
 
 
 if __name__ == "__main__":
