@@ -6,8 +6,10 @@
 #include "engine/Services.h"
 
 namespace {
+// The asset build brings the recordings and the system sounds to one loudness, so
+// both play at full volume and a chime is as loud as a word.
 constexpr float kWordVolume = 1.0f;
-constexpr float kSystemVolume = 0.1f;
+constexpr float kSystemVolume = 1.0f;
 }  // namespace
 
 std::string SoundManager::RecordingPath(const std::string& language, int wordID) {

@@ -26,7 +26,7 @@ class SoundTest : public CoreTest {
     sound_.finishSound2 = {"sounds/finish2", "finish2.wav"};
     sound_.tickSound = {"sounds/tick", "tick.wav"};
   }
-  // The requests as "stop", "volume 0.1", "play PATH".
+  // The requests as "stop", "volume 1.000000", "play PATH".
   std::vector<std::string> Requests() const {
     std::vector<std::string> out;
     for (const Event& e : audio_->events)
@@ -51,17 +51,17 @@ TEST_F(SoundTest, RecordingPathPerLanguage) {
   EXPECT_EQ(SoundManager::RecordingPath("ar", 100), "words/soundsar/100");
 }
 
-TEST_F(SoundTest, SystemSoundsPlayQuietlyByCode) {
+TEST_F(SoundTest, SystemSoundsPlayByCodeAsLoudAsTheWords) {
   const std::vector<std::string> clips = {"sounds/correct", "sounds/wrong",   "sounds/mastered",
                                           "sounds/finish1", "sounds/finish2", "sounds/tick"};
   for (int code = 1; code <= 6; ++code) {
     audio_->events.clear();
     sound_.PlaySystemSound(code);
-    EXPECT_EQ(Requests(), (std::vector<std::string>{"stop", "volume 0.100000", "play " + clips[code - 1]})) << code;
+    EXPECT_EQ(Requests(), (std::vector<std::string>{"stop", "volume 1.000000", "play " + clips[code - 1]})) << code;
   }
   audio_->events.clear();
   sound_.PlaySystemSound(7);
-  EXPECT_EQ(Requests(), (std::vector<std::string>{"stop", "volume 0.100000"})) << "unknown code plays nothing";
+  EXPECT_EQ(Requests(), (std::vector<std::string>{"stop", "volume 1.000000"})) << "unknown code plays nothing";
 }
 
 TEST_F(SoundTest, SystemSoundsOffStillStopAPronunciation) {
@@ -79,7 +79,7 @@ TEST_F(SoundTest, SystemSoundsOffStillStopAPronunciation) {
   ASSERT_TRUE(source_.IsPlaying());
   audio_->events.clear();
   sound_.PlaySystemSound(1);
-  EXPECT_EQ(Requests(), (std::vector<std::string>{"stop", "volume 0.100000"}));
+  EXPECT_EQ(Requests(), (std::vector<std::string>{"stop", "volume 1.000000"}));
   EXPECT_FALSE(source_.IsPlaying());
   engine::Resources::SetRoot(previousRoot);
   fs::remove_all(root);
