@@ -14,7 +14,7 @@ void GalleryManager::Start() {
 }
 
 void GalleryManager::Update() {
-  if (engine::TheEngine().GetBackKeyDown()) Say("back");
+  if (engine::Engine::Get().GetBackKeyDown()) Say("back");
 }
 
 engine::Routine GalleryManager::CountSeconds() {
@@ -63,7 +63,7 @@ void GalleryManager::AddRow() {
       engine::Registry::Bind(this, "Say", {std::string("row ") + std::to_string(index + 1)}));
 }
 
-void RegisterGallery() {
+MOTMOT_REGISTER(GalleryManager) {
   engine::Registry::Register<GalleryManager>("GalleryManager")
       .Handler("Increment", &GalleryManager::Increment)
       .Handler("Say", &GalleryManager::Say)

@@ -33,5 +33,3 @@ class GalleryManager : public engine::Behaviour {
   void ShowCounter();
   engine::Sequence seqShow = engine::Sequence::None();
 };
-
-void RegisterGallery();

@@ -4,12 +4,6 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/GalleryManager.h"
-#include "core/CloudRegistry.h"
-#include "core/CoreRegistry.h"
-#include "games/GamesRegistry.h"
-#include "learn/LearnRegistry.h"
-#include "shell/ShellRegistry.h"
 #include "app/ScriptDriver.h"
 #include "app/Toast.h"
 #include "engine/Audio.h"
@@ -25,15 +19,6 @@
 #include "platform/sdl/DesktopHooks.h"
 #include "platform/sdl/OffscreenDisplay.h"
 #include "platform/sdl/Window.h"
-
-void RegisterAllBehaviours() {
-  RegisterCoreBehaviours();
-  RegisterCloudBehaviours();
-  RegisterShellControllers();
-  RegisterLearnControllers();
-  RegisterGamesControllers();
-  RegisterGallery();
-}
 
 namespace {
 void SetUpEngine(const Options& o) {
@@ -59,7 +44,7 @@ void InstallServices(const Options& o) {
                                                    : "Sharing needs a clipboard, and none is available.");
   });
   services->SetHapticHook([] { platform_sdl::RumbleControllers(); });
-  engine::SetPlatform(std::move(services));
+  engine::SetPlatformServices(std::move(services));
 }
 
 int RunHeadless(const Options& o) {

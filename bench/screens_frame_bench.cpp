@@ -50,7 +50,7 @@ void SetUpEngine() {
   engine::Engine::Get().Reset();
   engine::SetPrefs(std::make_unique<engine::PrefStore>());
   engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
-  engine::SetPlatform(std::make_unique<engine::RecordingServices>());
+  engine::SetPlatformServices(std::make_unique<engine::RecordingServices>());
   engine::Cloud::Install(std::make_unique<engine::ScriptedCloudPlatform>(),
                          std::make_unique<engine::RecordingAnalytics>(), std::make_unique<engine::DirectPushMessaging>());
   engine::Resources::SetRoot(MOTMOT_RESOURCES);

@@ -6,6 +6,7 @@
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Registry.h"
 
 namespace {
 constexpr const char* kAvailable = "available";
@@ -53,4 +54,10 @@ void CloudServicesManager::ApplyCloudSwitch(const std::string& status) {
   } else {
     GlobalsManager::useCloudServices = false;
   }
+}
+
+MOTMOT_REGISTER(CloudServicesManager) {
+  engine::Registry::Register<CloudServicesManager>("CloudServicesManager")
+      .Handler("LoadScene", &CloudServicesManager::LoadScene)
+      .Field("dependencyStatus", &CloudServicesManager::dependencyStatus);
 }

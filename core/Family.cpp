@@ -78,5 +78,5 @@ void GlobalsManager::OpenRateUrl() {
     engine::Log("GlobalsManager: app " + std::to_string(selectedAppID) + " has no store page to rate");
     return;
   }
-  engine::Platform().OpenURL(kStoreAppLink + appAndroidIds[static_cast<std::size_t>(selectedAppID)]);
+  engine::PlatformServices().OpenURL(kStoreAppLink + appAndroidIds[static_cast<std::size_t>(selectedAppID)]);
 }

@@ -2,6 +2,8 @@
 #include "core/SoundManager.h"
 
 #include "core/GlobalsManager.h"
+#include "core/WordMedia.h"
+#include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
 
@@ -20,7 +22,7 @@ void SoundManager::PlayWord(std::string language, int wordID) {
   if (!audioSource) return;
   audioSource->Stop();
   audioSource->SetVolume(kWordVolume);
-  audioSource->SetClip(engine::Resources::LoadClip(RecordingPath(language, wordID)));
+  audioSource->SetClip(WordRecording(language, wordID));
   audioSource->Play();
 }
 
@@ -33,7 +35,7 @@ void SoundManager::PlaySystemSound(int soundType) {
 }
 
 void SoundManager::Vibrate() {
-  if (GlobalsManager::vibrationStatus == 1) engine::Platform().HapticLight();
+  if (GlobalsManager::vibrationStatus == 1) engine::PlatformServices().HapticLight();
 }
 
 const engine::AudioClip& SoundManager::SystemClip(int soundType) const {
@@ -47,4 +49,17 @@ const engine::AudioClip& SoundManager::SystemClip(int soundType) const {
     case 6: return tickSound;
     default: return kNoClip;
   }
+}
+
+MOTMOT_REGISTER(SoundManager) {
+  engine::Registry::Register<SoundManager>("SoundManager")
+      .Handler("PlayWord", &SoundManager::PlayWord)
+      .Handler("PlaySystemSound", &SoundManager::PlaySystemSound)
+      .Field("audioSource", &SoundManager::audioSource)
+      .Field("correctSound", &SoundManager::correctSound)
+      .Field("wrongSound", &SoundManager::wrongSound)
+      .Field("masteredWordSound", &SoundManager::masteredWordSound)
+      .Field("finishSound1", &SoundManager::finishSound1)
+      .Field("finishSound2", &SoundManager::finishSound2)
+      .Field("tickSound", &SoundManager::tickSound);
 }

@@ -305,6 +305,7 @@ void Engine::Reset() {
   destroyed_.clear();
   scene_.reset();
   pendingScene_.reset();
+  requestedScenes_.clear();
   pressedButton_ = nullptr;
   time_ = deltaTime_ = 0;
   frame_ = 0;

@@ -31,7 +31,12 @@ class Engine {
   // Makes `scene` the active scene at once and calls its behaviours' Awake.
   void ActivateScene(std::unique_ptr<Scene> scene);
   // Asks for a scene change at the end of the current frame.
-  void LoadScene(const std::string& name) { pendingScene_ = name; }
+  void LoadScene(const std::string& name) {
+    pendingScene_ = name;
+    requestedScenes_.push_back(name);
+  }
+  // Every scene asked for with LoadScene since the last Reset, known or not, in order.
+  const std::vector<std::string>& RequestedScenes() const { return requestedScenes_; }
   Scene* ActiveScene() const { return scene_.get(); }
   // Name of the active scene ("" when none).
   std::string ActiveSceneName() const;
@@ -102,6 +107,7 @@ class Engine {
   std::filesystem::path sceneDir_ = "scenes";
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pendingScene_;
+  std::vector<std::string> requestedScenes_;
   int sceneLoads_ = 0;
   bool sceneStarted_ = false;
   double time_ = 0;
@@ -120,7 +126,6 @@ class Engine {
 };
 
 // Shorthands for controllers.
-inline Engine& TheEngine() { return Engine::Get(); }
 inline void LoadScene(const std::string& name) { Engine::Get().LoadScene(name); }
 inline double Time() { return Engine::Get().Time(); }
 inline GameObject* Instantiate(const GameObject& original, GameObject* parent, bool worldPositionStays = false) {

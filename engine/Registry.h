@@ -7,7 +7,19 @@
 //       .Handler("ShowNextWord", &LearnManager::ShowNextWord)
 //       .Handler("LoadScene", &LearnManager::LoadScene)      // void (std::string)
 //       .Field("soundManager", &LearnManager::soundManager)  // SoundManager*
-//       .Field("wordCardPrefab", &LearnManager::wordCardPrefab);  // GameObject*
+//       .Field("wordCardPrefab", &LearnManager::wordCardPrefab)  // GameObject*
+//       .Object("txtWord", &LearnManager::txtWord)               // scene object by name
+//       .OptionalObject("txtCoins", &LearnManager::txtCoins)     // may be missing
+//       .Objects("imgWord", &GameQuizManager::imgWord);          // imgWord1 .. imgWordN
+//
+// Objects are the scene objects a behaviour uses: the loader finds each by name
+// once the tree is built and fails the load with one line naming the file, the
+// type and the object when a required one is missing. Members of a base class
+// (a game frame's bar) may be declared by the derived type's registration.
+//
+// A file registers its types at its bottom with
+//   MOTMOT_REGISTER(LearnManager) { engine::Registry::Register<LearnManager>("LearnManager")...; }
+// The build finds every such line and calls them all from RegisterAllBehaviours().
 //
 // Handler arguments may be int, float, bool or std::string. Field kinds follow
 // the member's type: GameObject* (a scene object or template, by name), Sprite,
@@ -15,6 +27,7 @@
 // registered behaviour type (the behaviour on the named object), int, float,
 // bool, std::string, and std::vector of GameObject*, Sprite or AudioClip.
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,12 +76,21 @@ struct FieldInfo {
   std::function<void(Behaviour&, const FieldValue&)> set;
 };
 
+// A scene object a behaviour uses, set before Awake.
+struct ObjectInfo {
+  std::string name;    // object name; for a numbered run the stem ("imgWord" → imgWord1..imgWordN)
+  int count = 0;       // 0: a single object; N: a numbered run of N objects
+  bool optional = false;
+  std::function<void(Behaviour&, int index, GameObject*)> set;
+};
+
 struct BehaviourType {
   std::string name;
   std::function<std::unique_ptr<Behaviour>()> create;
   std::function<std::unique_ptr<Behaviour>(const Behaviour&)> copy;
   std::map<std::string, HandlerInfo> handlers;
   std::map<std::string, FieldInfo> fields;
+  std::vector<ObjectInfo> objects;
 };
 
 namespace detail {
@@ -120,7 +142,42 @@ class Registry {
       return *this;
     }
 
+    // A scene object the behaviour needs, found by name when the scene loads.
+    template <class C>
+    Builder& Object(const std::string& name, GameObject* C::*member) {
+      return AddObject(name, 0, false, member);
+    }
+    // A scene object that a scene may leave out (the member stays nullptr).
+    template <class C>
+    Builder& OptionalObject(const std::string& name, GameObject* C::*member) {
+      return AddObject(name, 0, true, member);
+    }
+    // The objects stem + "1" .. stem + "N", into an array of N.
+    template <class C, std::size_t N>
+    Builder& Objects(const std::string& stem, std::array<GameObject*, N> C::*member) {
+      static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type or a base");
+      return Put({stem, static_cast<int>(N), false,
+                  [member](Behaviour& b, int index, GameObject* o) { (static_cast<T&>(b).*member)[index] = o; }});
+    }
+
    private:
+    template <class C>
+    Builder& AddObject(const std::string& name, int count, bool optional, GameObject* C::*member) {
+      static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type or a base");
+      return Put({name, count, optional, [member](Behaviour& b, int, GameObject* o) { static_cast<T&>(b).*member = o; }});
+    }
+
+    // Adds the object, or replaces the one of the same name (a type registered again).
+    Builder& Put(ObjectInfo info) {
+      for (ObjectInfo& existing : type_.objects)
+        if (existing.name == info.name) {
+          existing = std::move(info);
+          return *this;
+        }
+      type_.objects.push_back(std::move(info));
+      return *this;
+    }
+
     template <class... Args, std::size_t... I>
     static void CallWith(T& target, void (T::*method)(Args...), const std::vector<Arg>& args,
                          std::index_sequence<I...>) {
@@ -200,3 +257,7 @@ class Registry {
 };
 
 }  // namespace engine
+
+// Registers a behaviour type from the bottom of its own file (see the top of this
+// file); the function it defines is MotmotRegister<Type>().
+#define MOTMOT_REGISTER(Type) void MotmotRegister##Type()

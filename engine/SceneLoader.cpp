@@ -1,6 +1,7 @@
 // Scene files → Scene objects, with every reference checked (see SceneLoader.h).
 #include "engine/SceneLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -57,17 +58,25 @@ struct PendingBinding {
   std::string binding;
 };
 
+// Deepest chain of "like" references followed before the load fails (a loop).
+constexpr int kMaxLikeDepth = 16;
+constexpr const char* kPartPrefix = "parts/";
+// The binding type that stands for the scene's own controller.
+constexpr const char* kOwnController = "Controller";
+
 class Builder {
  public:
-  explicit Builder(Scene& scene) : scene_(scene) {}
+  Builder(Scene& scene, std::filesystem::path partsDir) : scene_(scene), partsDir_(std::move(partsDir)) {}
 
   void BuildTemplates(const json& list) {
     for (const json& spec : List(list, "templates", "")) {
       std::string name = NameOf(spec, "(template)");
       if (templateSpecs_.count(name)) throw LoadError(name, "duplicate template name");
       templateSpecs_[name] = &spec;
-      scene_.AddTemplate(Build(spec, name));
     }
+    inTemplates_ = true;
+    for (const json& spec : List(list, "templates", "")) scene_.AddTemplate(Build(spec, ""));
+    inTemplates_ = false;
   }
 
   void BuildObjects(const json& list) {
@@ -77,6 +86,7 @@ class Builder {
   void AttachController(const json& controller) {
     if (controller.is_null()) return;
     if (!controller.is_object()) throw LoadError("(controller)", "controller must be an object");
+    controllerType_ = Get<std::string>(controller, "type", "", "(controller)");
     AddBehaviour(scene_.root(), controller, "(controller)");
   }
 
@@ -86,6 +96,21 @@ class Builder {
 
   void ResolveBindings() {
     for (const PendingBinding& b : bindings_) b.button->AddPersistentAction(MakeAction(b));
+  }
+
+  // Sets every scene object the tree's behaviours declared in their registration.
+  void ResolveObjects() {
+    for (const auto& [behaviour, path] : sceneBehaviours_) {
+      const BehaviourType* type = Registry::Find(behaviour->TypeName());
+      for (const ObjectInfo& info : type->objects) {
+        if (info.count == 0) {
+          info.set(*behaviour, 0, FindUsed(*type, info, info.name, path));
+          continue;
+        }
+        for (int i = 0; i < info.count; ++i)
+          info.set(*behaviour, i, FindUsed(*type, info, info.name + std::to_string(i + 1), path));
+      }
+    }
   }
 
  private:
@@ -134,14 +159,11 @@ class Builder {
     }
   }
 
-  std::unique_ptr<GameObject> Build(const json& spec, const std::string& parentPath) {
-    std::string name = NameOf(spec, parentPath.empty() ? "(root)" : parentPath);
+  std::unique_ptr<GameObject> Build(const json& written, const std::string& parentPath) {
+    std::string name = NameOf(written, parentPath.empty() ? "(root)" : parentPath);
     std::string path = Join(parentPath, name);
-    CheckKeys(spec,
-              {"name", "tag", "active", "anchor", "anchorMin", "anchorMax", "pivot", "pos", "size", "scale", "like",
-               "image", "text", "button", "scroll", "collider", "behaviours", "children"},
-              path, "object");
-    std::unique_ptr<GameObject> o = StartFrom(spec, name, path);
+    const json spec = Expand(written, path, 0);
+    std::unique_ptr<GameObject> o = std::make_unique<GameObject>(name);
     ApplyTransform(*o, spec, path);
     o->tag = Get<std::string>(spec, "tag", o->tag, path);
     o->SetActive(Get<bool>(spec, "active", o->activeSelf(), path));
@@ -155,28 +177,82 @@ class Builder {
     return o;
   }
 
-  std::unique_ptr<GameObject> StartFrom(const json& spec, const std::string& name, const std::string& path) {
-    if (!spec.contains("like")) return std::make_unique<GameObject>(name);
-    std::string like = Get<std::string>(spec, "like", "", path);
-    GameObject* tmpl = scene_.FindTemplate(like);
-    if (!tmpl) throw LoadError(path, "\"like\" names no template \"" + like + "\" (templates come first)");
-    std::unique_ptr<GameObject> copy = tmpl->CloneTree();
-    copy->name = name;
-    // Bindings of the template's buttons are re-read for the copy.
-    ReplayTemplateBindings(*templateSpecs_.at(like), *copy, path);
-    return copy;
+  static void CheckObjectKeys(const json& spec, const std::string& path) {
+    CheckKeys(spec,
+              {"name", "tag", "active", "anchor", "anchorMin", "anchorMax", "pivot", "pos", "size", "scale", "like",
+               "image", "text", "button", "scroll", "collider", "behaviours", "children"},
+              path, "object");
   }
 
-  // Collects the template's button bindings again for the copied buttons.
-  void ReplayTemplateBindings(const json& spec, GameObject& copy, const std::string& path) {
-    if (spec.contains("button") && spec["button"].contains("onClick"))
-      for (const json& b : spec["button"]["onClick"])
-        bindings_.push_back({path, copy.GetComponent<Button>(), b.get<std::string>()});
-    if (!spec.contains("children")) return;
-    for (const json& childSpec : spec["children"]) {
-      std::string childName = childSpec["name"].get<std::string>();
-      if (GameObject* child = copy.Find(childName)) ReplayTemplateBindings(childSpec, *child, Join(path, childName));
+  // The object as written, with its "like" resolved: a copy of the template or part
+  // it names, overridden by what the object itself says. Component keys are merged
+  // key by key; children of the same name are merged, others are added.
+  json Expand(const json& spec, const std::string& path, int depth) {
+    CheckObjectKeys(spec, path);
+    if (!spec.contains("like")) return spec;
+    if (depth >= kMaxLikeDepth) throw LoadError(path, "\"like\" references go round in a loop");
+    std::string like = Get<std::string>(spec, "like", "", path);
+    json base = Expand(LikedSpec(like, path), path, depth + 1);
+    base.erase("like");
+    Merge(base, spec, path, depth);
+    base.erase("like");
+    return base;
+  }
+
+  const json& LikedSpec(const std::string& like, const std::string& path) {
+    if (like.rfind(kPartPrefix, 0) == 0) return Part(like.substr(std::string(kPartPrefix).size()), path);
+    auto it = templateSpecs_.find(like);
+    if (it == templateSpecs_.end()) throw LoadError(path, "\"like\" names no template \"" + like + "\"");
+    return *it->second;
+  }
+
+  // A part file scenes/parts/<name>.json holds one object; read once per load.
+  const json& Part(const std::string& name, const std::string& path) {
+    auto cached = parts_.find(name);
+    if (cached != parts_.end()) return cached->second;
+    bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+    std::ifstream in(partsDir_ / (name + ".json"));
+    if (!plain || !in) throw LoadError(path, "\"like\" names no part \"" + name + "\" in " + partsDir_.string());
+    json part = json::parse(in, nullptr, false);
+    if (part.is_discarded() || !part.is_object()) throw LoadError(path, "part \"" + name + "\" is not valid JSON");
+    return parts_.emplace(name, std::move(part)).first->second;
+  }
+
+  void Merge(json& base, const json& over, const std::string& path, int depth) {
+    for (auto it = over.begin(); it != over.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "children") MergeChildren(base, it.value(), path, depth);
+      else if (key == "like") continue;
+      else if (it->is_object() && base.contains(key) && base[key].is_object()) base[key].update(*it);
+      else base[key] = *it;
     }
+  }
+
+  void MergeChildren(json& base, const json& children, const std::string& path, int depth) {
+    json& list = base["children"];
+    if (list.is_null()) list = json::array();
+    for (const json& child : List(children, "children", path)) {
+      std::string childName = NameOf(child, path);
+      auto same = std::find_if(list.begin(), list.end(), [&](const json& c) {
+        return c.is_object() && c.value("name", "") == childName;
+      });
+      if (same == list.end() || child.contains("like")) {
+        if (same != list.end()) list.erase(same);
+        list.push_back(child);
+        continue;
+      }
+      json merged = Expand(*same, Join(path, childName), depth + 1);
+      Merge(merged, child, Join(path, childName), depth + 1);
+      *same = std::move(merged);
+    }
+  }
+
+  GameObject* FindUsed(const BehaviourType& type, const ObjectInfo& info, const std::string& name,
+                       const std::string& path) {
+    GameObject* found = scene_.Find(name);
+    if (!found && !info.optional)
+      throw LoadError(path, type.name + " uses object \"" + name + "\", which the scene does not have");
+    return found;
   }
 
   static void ApplyTransform(GameObject& o, const json& spec, const std::string& path) {
@@ -293,6 +369,7 @@ class Builder {
     if (!b) throw LoadError(path, "unknown behaviour type \"" + type + "\"");
     Behaviour* raw = b.get();
     o.AttachComponent(std::move(b));
+    if (!inTemplates_) sceneBehaviours_.emplace_back(raw, path);
     const json& fields = Member(spec, "fields");
     if (fields.is_null()) return;
     if (!fields.is_object()) throw LoadError(path, "\"fields\" must be an object");
@@ -381,6 +458,10 @@ class Builder {
     if (dot == std::string::npos || open == std::string::npos || open < dot || text.back() != ')')
       throw LoadError(b.object, "click action \"" + text + "\" is not of the form Type.Method(args)");
     std::string type = text.substr(0, dot);
+    if (type == kOwnController) {
+      if (controllerType_.empty()) throw LoadError(b.object, "click action \"" + text + "\": the scene has no controller");
+      type = controllerType_;
+    }
     std::string method = text.substr(dot + 1, open - dot - 1);
     std::string argText = text.substr(open + 1, text.size() - open - 2);
     const BehaviourType* info = Registry::Find(type);
@@ -413,6 +494,11 @@ class Builder {
   }
 
   Scene& scene_;
+  std::filesystem::path partsDir_;
+  std::string controllerType_;
+  bool inTemplates_ = false;
+  std::map<std::string, json> parts_;
+  std::vector<std::pair<Behaviour*, std::string>> sceneBehaviours_;
   std::map<std::string, const json*> templateSpecs_;
   std::vector<PendingField> fields_;
   std::vector<PendingBinding> bindings_;
@@ -437,7 +523,7 @@ std::optional<Color> ParseColor(const std::string& text) {
   return Color{r / 255.f, g / 255.f, b / 255.f, a / 255.f};
 }
 
-SceneLoadResult LoadSceneJson(const json& doc, const std::string& label) {
+SceneLoadResult LoadSceneJson(const json& doc, const std::string& label, const std::filesystem::path& partsDir) {
   SceneLoadResult result;
   if (!doc.is_object() || !doc.contains("scene") || !doc["scene"].is_string()) {
     result.error = label + ": the file must be an object with a \"scene\" name";
@@ -452,12 +538,13 @@ SceneLoadResult LoadSceneJson(const json& doc, const std::string& label) {
   }
   auto scene = std::make_unique<Scene>(doc["scene"].get<std::string>());
   try {
-    Builder builder(*scene);
+    Builder builder(*scene, partsDir);
     builder.BuildTemplates(Member(doc, "templates"));
     builder.AttachController(Member(doc, "controller"));
     builder.BuildObjects(Member(doc, "objects"));
     builder.ResolveFields();
     builder.ResolveBindings();
+    builder.ResolveObjects();
   } catch (const LoadError& e) {
     result.error = label + ": object '" + e.object + "': " + e.what();
     return result;
@@ -474,7 +561,7 @@ SceneLoadResult LoadSceneFile(const std::filesystem::path& file) {
   if (!in) return {nullptr, file.string() + ": cannot be read"};
   json doc = json::parse(in, nullptr, false);
   if (doc.is_discarded()) return {nullptr, file.string() + ": not valid JSON"};
-  return LoadSceneJson(doc, file.string());
+  return LoadSceneJson(doc, file.string(), file.parent_path() / "parts");
 }
 
 }  // namespace engine

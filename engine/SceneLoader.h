@@ -14,13 +14,18 @@
 //               "bottom-stretch" | "left-stretch" | "center-stretch" | "right-stretch",
 //     "anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y],
 //     "pos": [x, y], "size": [w, h], "scale": [x, y] or [x, y, z],
-//     "like": "templateName",            (start from a copy of a template of this file)
+//     "like": "templateName" | "parts/partName",
+//                                        (start from a copy of a template of this file or of the
+//                                         part scenes/parts/partName.json; the object's own keys
+//                                         override it: component keys one by one, children of the
+//                                         same name merged, other children added)
 //     "image": { "sprite": "ui/panel", "color": "#RRGGBB" or "#RRGGBBAA", "type": "simple|sliced|filled",
 //                "border": 64, "fill": 1.0, "preserveAspect": false, "enabled": true, "raycast": true },
 //     "text": { "text": "Hi\nthere", "size": 48, "color": "#243B53", "align": "center" | "left" | "right" |
 //               "top-left" | "top" | "top-right" | "bottom-left" | "bottom" | "bottom-right",
 //               "wrap": true, "bold": false },
-//     "button": { "onClick": ["LearnManager.ShowNextWord()", "StartManager.OpenCategory2(2)"],
+//     "button": { "onClick": ["LearnManager.ShowNextWord()", "Controller.BackButton()"],
+//                 ("Controller" is the scene's own controller, for parts shared by scenes)
 //                 "interactable": true, "colors": { "normal": "#FFFFFF", "highlighted": "#EEEEEE",
 //                 "pressed": "#CCCCCC", "disabled": "#CCCCCC80" } },
 //     "scroll": { "content": "panelList", "horizontal": true, "vertical": false },
@@ -44,8 +49,10 @@ struct SceneLoadResult {
 };
 
 SceneLoadResult LoadSceneFile(const std::filesystem::path& file);
-// `label` names the source in error lines (normally the file path).
-SceneLoadResult LoadSceneJson(const nlohmann::json& doc, const std::string& label);
+// `label` names the source in error lines (normally the file path); parts named by
+// "like": "parts/NAME" are read from `partsDir`.
+SceneLoadResult LoadSceneJson(const nlohmann::json& doc, const std::string& label,
+                              const std::filesystem::path& partsDir = "scenes/parts");
 
 // "#RRGGBB" / "#RRGGBBAA" → colour; nullopt when malformed.
 std::optional<Color> ParseColor(const std::string& text);

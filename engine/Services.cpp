@@ -9,7 +9,7 @@ std::unique_ptr<Services>& Storage() {
 }
 }  // namespace
 
-Services& Platform() { return *Storage(); }
-void SetPlatform(std::unique_ptr<Services> services) { Storage() = std::move(services); }
+Services& PlatformServices() { return *Storage(); }
+void SetPlatformServices(std::unique_ptr<Services> services) { Storage() = std::move(services); }
 
 }  // namespace engine

@@ -49,7 +49,7 @@ class RecordingServices : public Services {
   bool quitRequested = false;
 };
 
-Services& Platform();
-void SetPlatform(std::unique_ptr<Services> services);
+Services& PlatformServices();
+void SetPlatformServices(std::unique_ptr<Services> services);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The shared game frame: progress bar, checkpoint, reward panel, continue with coins, exits.
 #include "games/GameFrame.h"
 
+#include "core/Codes.h"
 #include "core/GlobalsManager.h"
 #include "core/SoundManager.h"
 #include "engine/Cloud.h"
@@ -10,38 +11,27 @@
 namespace {
 constexpr float kCheckpointShownY = -750;
 constexpr float kPointsShownX = 100;
-constexpr int kFinishSound = 5;
 // Point missions told the new total at every checkpoint, in this order.
 constexpr int kPointMissions[] = {2, 4, 8, 13};
-
-void SetText(engine::GameObject* label, const std::string& text) {
-  label->GetComponent<engine::Text>()->text = text;
-}
 }  // namespace
 
-void GameFrame::Awake() {
-  engine::Scene* scene = gameObject()->scene();
-  txtPanel = scene->Find("txtPanel");
-  txtWord = scene->Find("txtWord");
-  panelBar = scene->Find("panelBar");
-  progressBar = scene->Find("progressBar");
-  emptyBar = scene->Find("emptyBar");
-  txtBar = scene->Find("txtBar");
-  panelReward = scene->Find("panelReward");
-  btnUseCoins = scene->Find("btnUseCoins");
-  checkpoint = scene->Find("checkpoint");
-  txtCheckpoint = scene->Find("txtCheckpoint");
-  imgPoints = scene->Find("imgPoints");
-  txtPoints = scene->Find("txtPoints");
-  btnBack = scene->Find("btnBack");
-  btnContinue = scene->Find("btnContinue");
-  txtCoins = scene->Find("txtCoins");
+void GameFrame::OpenScreen() {
+  GlobalsManager::selectedGameType = Rules().gameType;
+  GlobalsManager::selectedSection = Rules().section;
+  const int count = PickSet();
+  if (count == 0) {
+    LoadScene("start");
+    return;
+  }
+  StartFrame(count);
+  FirstTurn();
 }
 
-void GameFrame::Update() {
-  if (engine::TheEngine().GetBackKeyDown()) LoadScene(BackKeyScene());
+void GameFrame::UpdateScreen() {
   if (GlobalsManager::getReward && GlobalsManager::resumeReady) ResumeAfterPayment();
 }
+
+void GameFrame::OnBackKey() { LoadScene(BackKeyScene()); }
 
 std::string GameFrame::BackKeyScene() const {
   if (Rules().backKeyResultAtCheckpoint && checkpoint->activeSelf()) return "result";
@@ -49,15 +39,14 @@ std::string GameFrame::BackKeyScene() const {
 }
 
 void GameFrame::StartFrame(int count) {
-  if (GlobalsManager::useCloudServices) engine::Cloud::Analytics().LogEvent(Rules().screenEvent);
   setCount = count;
   panelReward->SetActive(false);
   checkpoint->SetActive(false);
   txtCheckpoint->SetActive(false);
   imgPoints->SetActive(false);
   btnContinue->SetActive(false);
-  SetBarWidth(0);
-  if (txtBar) SetText(txtBar, "0 / " + std::to_string(setCount));
+  FillBar(progressBar, emptyBar, 0, setCount);
+  if (txtBar) SetText(txtBar, Ratio(0, setCount));
   ShowCoins();
   BuildWinSequence();
 }
@@ -74,24 +63,22 @@ void GameFrame::BuildWinSequence() {
                .Pause();
 }
 
-void GameFrame::SetBarWidth(float width) { progressBar->rect.sizeDelta.x = width; }
-
 bool GameFrame::AdvanceProgress() {
-  SetBarWidth(emptyBar->rect.sizeDelta.x * static_cast<float>(currentItem) / static_cast<float>(setCount));
-  SetText(txtBar, std::to_string(currentItem) + " / " + std::to_string(setCount));
+  FillBar(progressBar, emptyBar, currentItem, setCount);
+  if (txtBar) SetText(txtBar, Ratio(currentItem, setCount));
   ++currentItem;
   return currentItem > setCount;
 }
 
 void GameFrame::ReachCheckpoint() {
-  if (!Rules().finishSoundAfterTexts) Sounds()->PlaySystemSound(kFinishSound);
+  if (!Rules().finishSoundAfterTexts) Sounds()->PlaySystemSound(SystemSound::Finish2);
   MarkSetDone();
   GlobalsManager::SaveWordValuesJSON();
   bool doubled = GlobalsManager::GetGameWordsCount(Rules().gameType, GlobalsManager::selectedCategoryID, 0) <= 0;
   int gain = doubled ? 2 * Rules().setPoints : Rules().setPoints;
   PayCheckpoint(gain);
   ShowCheckpoint(gain, doubled);
-  if (Rules().finishSoundAfterTexts) Sounds()->PlaySystemSound(kFinishSound);
+  if (Rules().finishSoundAfterTexts) Sounds()->PlaySystemSound(SystemSound::Finish2);
   ReportWordsDone();
   seqWin.Restart();
 }
@@ -123,8 +110,7 @@ void GameFrame::ReportWordsDone() {
 void GameFrame::OpenRewardPanel() {
   HidePlayObjects();
   panelReward->SetActive(true);
-  SetText(gameObject()->scene()->Find("txtCoinsCount"),
-          "You have " + std::to_string(GlobalsManager::totalCoins) + " coins");
+  SetText(txtCoinsCount, "You have " + std::to_string(GlobalsManager::totalCoins) + " coins");
   btnUseCoins->GetComponent<engine::Button>()->interactable = GlobalsManager::totalCoins > 0;
 }
 
@@ -151,6 +137,3 @@ void GameFrame::ShowCoins() {
 
 void GameFrame::RestartGame() { LoadScene(Rules().sceneName); }
 
-void GameFrame::BackButton() { LoadScene("start"); }
-
-void GameFrame::LoadScene(std::string sceneName) { engine::LoadScene(sceneName); }

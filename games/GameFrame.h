@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "engine/Behaviour.h"
+#include "core/Screen.h"
 #include "engine/Registry.h"
 #include "engine/Tween.h"
 
@@ -14,7 +14,8 @@ class SoundManager;
 
 // What differs between the games in the frame.
 struct GameRules {
-  int gameType;                // 1 falling words, 2 picture quiz, 3 spelling
+  int gameType;                // GameType::Fall, Quiz or Type
+  int section;                 // the Section code the game selects when it starts
   int setPoints;               // points of a set, doubled when it completes the category
   int missionID;               // the game's mission, advanced by the points of a set
   std::string sceneName;       // the game's own scene, loaded again by RestartGame
@@ -25,7 +26,7 @@ struct GameRules {
   bool backShownAfterWin;          // the win animation shows "btnBack" again
 };
 
-class GameFrame : public engine::Behaviour {
+class GameFrame : public Screen {
  public:
   engine::GameObject* txtPanel = nullptr;
   engine::GameObject* txtWord = nullptr;
@@ -42,31 +43,55 @@ class GameFrame : public engine::Behaviour {
   engine::GameObject* btnBack = nullptr;
   engine::GameObject* btnContinue = nullptr;
   engine::GameObject* txtCoins = nullptr;  // the coin balance, where the scene shows it
+  engine::GameObject* txtCoinsCount = nullptr;  // the reward panel's "You have n coins"
 
   int currentItem = 1;
   // Correct answers that reach the checkpoint: the set's size, at most the game's set count.
   int setCount = 0;
   engine::Sequence seqWin = engine::Sequence::None();
 
-  void Awake() override;
-  void Update() override;
-
   void UseCoins();
   void RestartGame();
-  void BackButton();
-  void LoadScene(std::string sceneName);
 
-  // Registers the frame's handlers for a game type T.
+  // Registers a game type with the handlers and scene objects of the frame.
   template <class T>
-  static void RegisterFrameHandlers(engine::Registry::Builder<T>& type) {
+  static engine::Registry::Builder<T> Register(const std::string& name) {
+    auto type = Screen::Register<T>(name);
     type.Handler("UseCoins", static_cast<void (T::*)()>(&GameFrame::UseCoins))
         .Handler("RestartGame", static_cast<void (T::*)()>(&GameFrame::RestartGame))
-        .Handler("BackButton", static_cast<void (T::*)()>(&GameFrame::BackButton))
-        .Handler("LoadScene", static_cast<void (T::*)(std::string)>(&GameFrame::LoadScene));
+        .Object("txtPanel", &GameFrame::txtPanel)
+        .Object("txtWord", &GameFrame::txtWord)
+        .Object("panelBar", &GameFrame::panelBar)
+        .Object("progressBar", &GameFrame::progressBar)
+        .Object("emptyBar", &GameFrame::emptyBar)
+        .OptionalObject("txtBar", &GameFrame::txtBar)
+        .Object("panelReward", &GameFrame::panelReward)
+        .Object("btnUseCoins", &GameFrame::btnUseCoins)
+        .Object("txtCoinsCount", &GameFrame::txtCoinsCount)
+        .Object("checkpoint", &GameFrame::checkpoint)
+        .Object("txtCheckpoint", &GameFrame::txtCheckpoint)
+        .Object("imgPoints", &GameFrame::imgPoints)
+        .Object("txtPoints", &GameFrame::txtPoints)
+        .Object("btnBack", &GameFrame::btnBack)
+        .Object("btnContinue", &GameFrame::btnContinue)
+        .OptionalObject("txtCoins", &GameFrame::txtCoins);
+    return type;
   }
 
  protected:
+  // The game's start: selects the game, picks its set, starts the frame and the
+  // first turn; a game with nothing to play goes back to the start screen.
+  void OpenScreen() final;
+  void UpdateScreen() final;
+  void OnBackKey() final;
+  std::string ScreenEvent() const final { return Rules().screenEvent; }
+
   virtual const GameRules& Rules() const = 0;
+  // Picks the game's words for the session; returns how many right answers reach
+  // the checkpoint (0 when there is nothing to play).
+  virtual int PickSet() = 0;
+  // Plays the first turn once the frame has started.
+  virtual void FirstTurn() = 0;
   virtual SoundManager* Sounds() const = 0;
   // Sets the game's status field of every word of the set to 1.
   virtual void MarkSetDone() = 0;
@@ -75,9 +100,6 @@ class GameFrame : public engine::Behaviour {
   // Plays the lost turn again after the player paid to continue.
   virtual void ResumeTurn() = 0;
 
-  // Session start: the screen event, the checkpoint and reward panels hidden,
-  // the bar at zero (of `count`) and the win sequence built.
-  void StartFrame(int count);
   // A correct pick: the bar and its label take `currentItem`, which then advances.
   // True when the set is complete.
   bool AdvanceProgress();
@@ -86,9 +108,11 @@ class GameFrame : public engine::Behaviour {
   void ShowCoins();
 
  private:
+  // Session start: the checkpoint and reward panels hidden, the bar at zero (of
+  // `count`) and the win sequence built.
+  void StartFrame(int count);
   void BuildWinSequence();
   void ResumeAfterPayment();
-  void SetBarWidth(float width);
   void PayCheckpoint(int gain);
   void ShowCheckpoint(int gain, bool doubled);
   void ReportWordsDone();

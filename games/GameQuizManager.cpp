@@ -3,16 +3,15 @@
 
 #include <algorithm>
 
+#include "core/Codes.h"
 #include "core/GlobalsManager.h"
 #include "core/SoundManager.h"
+#include "core/WordMedia.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Registry.h"
-#include "engine/Resources.h"
 
 namespace {
-constexpr int kRightSound = 1;
-constexpr int kWrongSound = 2;
 constexpr int kDecoys = 3;
 // The word panel shrinks to a caption while it flies onto the right card.
 constexpr float kPanelOnCardScale = 0.46f;
@@ -29,44 +28,20 @@ void RemoveFirst(WordList& list, int wordID) {
 engine::Text* TextOf(engine::GameObject* label) { return label->GetComponent<engine::Text>(); }
 }  // namespace
 
-void GameQuizManager::Awake() {
-  GameFrame::Awake();
-  engine::Scene* scene = gameObject()->scene();
-  for (int card = 1; card <= kCards; ++card) {
-    imgWord[card - 1] = scene->Find("imgWord" + std::to_string(card));
-    groupCard[card - 1] = scene->Find("groupCard" + std::to_string(card));
-  }
-  correct = scene->Find("correct");
-  wrong = scene->Find("wrong");
-  panelContent = scene->Find("panelContent");
-  btnListen = scene->Find("btnListen");
-}
-
-void GameQuizManager::Start() {
-  SelectQuiz();
+// The set and its working copies: one to ask from, one to draw decoys from, one to mark at the checkpoint.
+int GameQuizManager::PickSet() {
   GlobalsManager::wordQuizList.clear();
   GlobalsManager::wordQuizList = GlobalsManager::GetQuizWords(GlobalsManager::selectedCategoryID);
-  if (GlobalsManager::wordQuizList.empty()) {
-    LoadScene("start");
-    return;
-  }
   selectList = GlobalsManager::wordQuizList;
   firstCopyList = GlobalsManager::wordQuizList;
   secondCopyList = GlobalsManager::wordQuizList;
-  StartFrame(std::min<int>(GlobalsManager::setCountQuiz, static_cast<int>(secondCopyList.size())));
-  StartTurn();
-}
-
-// The game category list and the result screen read which mode is played,
-// whichever way the quiz was opened.
-void GameQuizManager::SelectQuiz() {
-  GlobalsManager::selectedGameType = 2;
-  GlobalsManager::selectedSection = 2;
+  return std::min<int>(GlobalsManager::setCountQuiz, static_cast<int>(secondCopyList.size()));
 }
 
 const GameRules& GameQuizManager::Rules() const {
   static const GameRules rules{
-      .gameType = 2,
+      .gameType = GameType::Quiz,
+      .section = Section::Quiz,
       .setPoints = GlobalsManager::setCountQuiz * GlobalsManager::quizPoint,
       .missionID = 10,
       .sceneName = "gameQuiz",
@@ -144,9 +119,7 @@ void GameQuizManager::ShowWordPanel() {
   txtPanel->SetActive(true);
   TextOf(txtWord)->text = stringWord + "?";
   PutWordPanelOnTop();
-  engine::Button* listen = btnListen->GetComponent<engine::Button>();
-  listen->RemoveAllListeners();
-  listen->AddListener(engine::Registry::Bind(this, "PlayWord", {GlobalsManager::appLanguage, targetWord}));
+  SetOnlyAction(btnListen, "PlayWord", {GlobalsManager::appLanguage, targetWord});
 }
 
 void GameQuizManager::PutWordPanelOnTop() {
@@ -167,18 +140,13 @@ void GameQuizManager::DealCards() {
 void GameQuizManager::ShowCardPictures() {
   for (int card = 1; card <= kCards; ++card) {
     int wordID = cardWord[card - 1];
-    Card(card)->GetComponent<engine::Image>()->sprite =
-        engine::Resources::LoadSprite(GlobalsManager::resourcePath + "/images/" + std::to_string(wordID));
+    Card(card)->GetComponent<engine::Image>()->sprite = WordPicture(wordID);
   }
   SetCardsActive(true);
 }
 
 void GameQuizManager::BindCards() {
-  for (int card = 1; card <= kCards; ++card) {
-    engine::Button* button = Card(card)->GetComponent<engine::Button>();
-    button->RemoveAllListeners();
-    button->AddListener(engine::Registry::Bind(this, "TurnResult", {card}));
-  }
+  for (int card = 1; card <= kCards; ++card) SetOnlyAction(Card(card), "TurnResult", {card});
 }
 
 // Shows the cards that carry a word (hides all when `active` is false).
@@ -207,7 +175,7 @@ void GameQuizManager::TurnResult(int senderButton) {
 
 void GameQuizManager::ShowRightPick(int senderButton) {
   correct->SetActive(true);
-  soundManager->PlaySystemSound(kRightSound);
+  soundManager->PlaySystemSound(SystemSound::Correct);
   AdvanceProgress();
   RemoveQuestionMarks();
   correct->SetParent(Card(senderButton), true);
@@ -216,7 +184,7 @@ void GameQuizManager::ShowRightPick(int senderButton) {
 void GameQuizManager::ShowWrongPick(int senderButton) {
   wrong->SetActive(true);
   correct->SetActive(true);
-  soundManager->PlaySystemSound(kWrongSound);
+  soundManager->PlaySystemSound(SystemSound::Wrong);
   RemoveQuestionMarks();
   wrong->SetParent(Card(senderButton), true);
   wrong->rect.anchoredPosition = answerResultPos;
@@ -273,12 +241,17 @@ void GameQuizManager::ResumeTurn() {
 
 void GameQuizManager::PlayWord(std::string language, int wordID) { soundManager->PlayWord(language, wordID); }
 
-void RegisterGameQuizManager() {
-  auto type = engine::Registry::Register<GameQuizManager>("GameQuizManager");
-  type.Handler("StartTurn", &GameQuizManager::StartTurn)
+MOTMOT_REGISTER(GameQuizManager) {
+  GameFrame::Register<GameQuizManager>("GameQuizManager")
+      .Handler("StartTurn", &GameQuizManager::StartTurn)
       .Handler("TurnResult", &GameQuizManager::TurnResult)
       .Handler("StartWordSequence", &GameQuizManager::StartWordSequence)
       .Handler("PlayWord", &GameQuizManager::PlayWord)
-      .Field("soundManager", &GameQuizManager::soundManager);
-  GameFrame::RegisterFrameHandlers(type);
+      .Field("soundManager", &GameQuizManager::soundManager)
+      .Objects("imgWord", &GameQuizManager::imgWord)
+      .Objects("groupCard", &GameQuizManager::groupCard)
+      .Object("correct", &GameQuizManager::correct)
+      .Object("wrong", &GameQuizManager::wrong)
+      .Object("panelContent", &GameQuizManager::panelContent)
+      .Object("btnListen", &GameQuizManager::btnListen);
 }

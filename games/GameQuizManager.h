@@ -46,9 +46,6 @@ class GameQuizManager : public GameFrame {
   engine::Vec2 answerResultPos{0, -100};
   engine::Sequence seqWord = engine::Sequence::None();
 
-  void Awake() override;
-  void Start() override;
-
   void StartTurn();
   void TurnResult(int senderButton);
   void StartWordSequence(int senderButton, bool isCorrect);
@@ -56,13 +53,14 @@ class GameQuizManager : public GameFrame {
 
  protected:
   const GameRules& Rules() const override;
+  int PickSet() override;
+  void FirstTurn() override { StartTurn(); }
   SoundManager* Sounds() const override { return soundManager; }
   void MarkSetDone() override;
   void HidePlayObjects() override;
   void ResumeTurn() override;
 
  private:
-  void SelectQuiz();
   void ChooseAskedWord();
   void ChooseDecoys();
   void TopUpDecoysFromCategory();
@@ -80,5 +78,3 @@ class GameQuizManager : public GameFrame {
   void FinishAnswer(bool isCorrect);
   engine::GameObject* Card(int card) const { return imgWord[card - 1]; }
 };
-
-void RegisterGameQuizManager();

@@ -1,10 +1,9 @@
 // The flash-card session (see LearnManager.h).
 #include "learn/LearnManager.h"
 
-#include "engine/Cloud.h"
+#include "core/Codes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/Resources.h"
 #include "learn/Translation.h"
 
 namespace {
@@ -12,25 +11,10 @@ namespace {
 // The missions that count learnt words: 10, 30, 60 and all words.
 constexpr int kLearntWordMissions[] = {1, 3, 6, 7};
 
-void SetText(engine::GameObject* label, const std::string& text) { label->GetComponent<engine::Text>()->text = text; }
-
 }  // namespace
 
-void LearnManager::Awake() {
-  engine::Scene* scene = gameObject()->scene();
-  imgWord = scene->Find("imgWord");
-  txtWord = scene->Find("txtWord");
-  txtTranslate = scene->Find("txtTranslate");
-  progressBar = scene->Find("progressBar");
-  emptyBar = scene->Find("emptyBar");
-  txtBar = scene->Find("txtBar");
-  btnPrev = scene->Find("btnPrev");
-  btnNext = scene->Find("btnNext");
-}
-
-void LearnManager::Start() {
-  if (GlobalsManager::useCloudServices) engine::Cloud::Analytics().LogEvent("sceneLearn");
-  GlobalsManager::selectedSection = 1;
+void LearnManager::OpenScreen() {
+  GlobalsManager::selectedSection = Section::Learn;
   wordList = GlobalsManager::GetLearnWords(GlobalsManager::selectedCategoryID);
   if (wordList.empty()) {
     engine::Log("LearnManager: category " + std::to_string(GlobalsManager::selectedCategoryID) +
@@ -38,17 +22,13 @@ void LearnManager::Start() {
     BackButton();
     return;
   }
-  progressBar->rect.sizeDelta.x = 0;
-  SetText(txtBar, "0 / " + std::to_string(WordCount()));
+  FillBar(progressBar, emptyBar, 0, WordCount());
+  SetText(txtBar, Ratio(0, WordCount()));
   btnPrev->SetActive(false);
   SetTranslation(0);
   GlobalsManager::wordLearntList.clear();
   ShowWord(0);
   PlayAutomatically(*wordList[0]);
-}
-
-void LearnManager::Update() {
-  if (engine::TheEngine().GetBackKeyDown()) BackButton();
 }
 
 void LearnManager::ShowNextWord() {
@@ -90,10 +70,6 @@ void LearnManager::ListenButton() {
   if (currentItem < WordCount()) PlayWord(GlobalsManager::appLanguage, wordList[currentItem]->wordID);
 }
 
-void LearnManager::BackButton() { LoadScene("start"); }
-
-void LearnManager::LoadScene(std::string sceneName) { engine::LoadScene(sceneName); }
-
 void LearnManager::ShowCard(int item) {
   ShowWord(item);
   SetTranslation(item);
@@ -102,14 +78,12 @@ void LearnManager::ShowCard(int item) {
 void LearnManager::ShowWord(int item) {
   const Word& word = *wordList[item];
   SetText(txtWord, GlobalsManager::GetWordName(word));
-  auto* picture = imgWord->GetComponent<engine::Image>();
-  picture->sprite = engine::Resources::LoadSprite(GlobalsManager::resourcePath + "/images/" + std::to_string(word.wordID));
-  picture->enabled = !picture->sprite.empty();
+  ShowWordPicture(imgWord, word.wordID);
 }
 
 void LearnManager::ShowProgress() {
-  progressBar->rect.sizeDelta.x = emptyBar->rect.sizeDelta.x * static_cast<float>(currentItem) / WordCount();
-  SetText(txtBar, std::to_string(currentItem) + " / " + std::to_string(WordCount()));
+  FillBar(progressBar, emptyBar, currentItem, WordCount());
+  SetText(txtBar, Ratio(currentItem, WordCount()));
 }
 
 void LearnManager::SaveLearnStatus(Word& word, int status) {
@@ -124,4 +98,22 @@ void LearnManager::ReportLearntWords() {
 
 void LearnManager::PlayAutomatically(const Word& word) {
   if (GlobalsManager::wordSoundStatus == 1) PlayWord(GlobalsManager::appLanguage, word.wordID);
+}
+
+MOTMOT_REGISTER(LearnManager) {
+  Screen::Register<LearnManager>("LearnManager")
+      .Handler("ShowNextWord", &LearnManager::ShowNextWord)
+      .Handler("ShowPrevWord", &LearnManager::ShowPrevWord)
+      .Handler("SetTranslation", &LearnManager::SetTranslation)
+      .Handler("PlayWord", &LearnManager::PlayWord)
+      .Handler("ListenButton", &LearnManager::ListenButton)
+      .Field("soundManager", &LearnManager::soundManager)
+      .Object("imgWord", &LearnManager::imgWord)
+      .Object("txtWord", &LearnManager::txtWord)
+      .Object("txtTranslate", &LearnManager::txtTranslate)
+      .Object("progressBar", &LearnManager::progressBar)
+      .Object("emptyBar", &LearnManager::emptyBar)
+      .Object("txtBar", &LearnManager::txtBar)
+      .Object("btnPrev", &LearnManager::btnPrev)
+      .Object("btnNext", &LearnManager::btnNext);
 }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/GlobalsManager.h"
+#include "core/Screen.h"
 #include "core/SoundManager.h"
-#include "engine/Behaviour.h"
 
-class LearnManager : public engine::Behaviour {
+class LearnManager : public Screen {
  public:
   std::vector<std::shared_ptr<Word>> wordList;
   int currentItem = 0;
@@ -24,18 +24,16 @@ class LearnManager : public engine::Behaviour {
   engine::GameObject* btnNext = nullptr;
   SoundManager* soundManager = nullptr;
 
-  void Awake() override;
-  void Start() override;
-  void Update() override;
-
   void ShowNextWord();
   void ShowPrevWord();
   void SetTranslation(int itemID);
   void PlayWord(std::string language, int wordID);
   // The listen button and the picture: the card's word, whatever the pronunciation switch says.
   void ListenButton();
-  void BackButton();
-  void LoadScene(std::string sceneName);
+
+ protected:
+  std::string ScreenEvent() const override { return "sceneLearn"; }
+  void OpenScreen() override;
 
  private:
   int WordCount() const { return static_cast<int>(wordList.size()); }

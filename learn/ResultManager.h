@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/GlobalsManager.h"
+#include "core/Screen.h"
 #include "core/SoundManager.h"
-#include "engine/Behaviour.h"
 #include "engine/Math.h"
 
-class ResultManager : public engine::Behaviour {
+class ResultManager : public Screen {
  public:
   engine::GameObject* wordRowPrefab = nullptr;
   engine::GameObject* _wordRowPrefab = nullptr;
@@ -22,17 +22,14 @@ class ResultManager : public engine::Behaviour {
   SoundManager* soundManager = nullptr;
   std::vector<std::shared_ptr<Word>> resultList;
 
-  void Awake() override;
-  void Start() override;
-  void Update() override;
-
   void ContinueButton();
-  void BackButton();
   void PlayWord(std::string language, int wordID);
-  void LoadScene(std::string sceneName);
+
+ protected:
+  std::string ScreenEvent() const override { return "sceneResult"; }
+  void OpenScreen() override;
 
  private:
   void ChooseResultList();
   void AddCard(int index, const Word& word);
-  void BindListen(engine::GameObject& button, const Word& word);
 };

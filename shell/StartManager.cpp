@@ -2,6 +2,7 @@
 // mission pop-ups and the main menu's handlers.
 #include "shell/StartManager.h"
 
+#include "core/Codes.h"
 #include "core/GlobalsManager.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
@@ -22,10 +23,6 @@ constexpr int kMoreAppsFrom = 400;
 // The app store's web page of an app, completed by the app's package id.
 constexpr const char* kStoreWebPage = "https://play.google.com/store/apps/details?id=";
 
-void SetText(engine::GameObject* label, const std::string& text) { label->GetComponent<engine::Text>()->text = text; }
-
-std::string Ratio(int done, int total) { return std::to_string(done) + " / " + std::to_string(total); }
-
 // The counter the rate reminder moves on to at these points, or 0 when it does not fire.
 int RateReminderStep(int points, int counter) {
   if (points > 299 && counter == 1) return 2;
@@ -42,38 +39,8 @@ std::string AppPackageId() { return GlobalsManager::appAndroidIds[GlobalsManager
 
 }  // namespace
 
-engine::GameObject* StartManager::Find(const std::string& name) const { return gameObject()->scene()->Find(name); }
-
-void StartManager::Awake() {
-  btnMoreApps = Find("btnMoreApps");
-  btnMyWords = Find("btnMyWords");
-  btnPrizes = Find("btnPrizes");
-  btnOpenMenu = Find("btnOpenMenu");
-  btnCloseMenu = Find("btnCloseMenu");
-  panelMenu = Find("panelMenu");
-  learnProgressBar = Find("learnProgressBar");
-  learnEmptyBar = Find("learnEmptyBar");
-  fallProgressBar = Find("fallProgressBar");
-  fallEmptyBar = Find("fallEmptyBar");
-  quizProgressBar = Find("quizProgressBar");
-  quizEmptyBar = Find("quizEmptyBar");
-  typeProgressBar = Find("typeProgressBar");
-  typeEmptyBar = Find("typeEmptyBar");
-  missionProgressBar = Find("missionProgressBar");
-  missionEmptyBar = Find("missionEmptyBar");
-  txtLearnWordsCount = Find("txtLearnWordsCount");
-  txtFallWordsCount = Find("txtFallWordsCount");
-  txtQuizWordsCount = Find("txtQuizWordsCount");
-  txtTypeWordsCount = Find("txtTypeWordsCount");
-  txtFallCheckpoint = Find("txtFallCheckpoint");
-  txtQuizCheckpoint = Find("txtQuizCheckpoint");
-  txtTypeCheckpoint = Find("txtTypeCheckpoint");
-  txtPoints = Find("txtPoints");
-  txtCoinsCount = Find("txtCoinsCount");
-}
-
-void StartManager::Start() {
-  GlobalsManager::phoneLanguage = engine::Platform().SystemLanguage();
+void StartManager::OpenScreen() {
+  GlobalsManager::phoneLanguage = engine::PlatformServices().SystemLanguage();
   GlobalsManager::ApplyVersionMarker();
   LogStartAnalytics();
   ReadRateReminder();
@@ -97,14 +64,9 @@ void StartManager::Start() {
   CloseMenu();
 }
 
-void StartManager::Update() {
-  if (engine::TheEngine().GetBackKeyDown()) engine::LoadScene("quit");
-}
-
 void StartManager::LogStartAnalytics() {
   if (!AnalyticsEnabled()) return;
   engine::Analytics& analytics = engine::Cloud::Analytics();
-  analytics.LogEvent("sceneStart");
   analytics.SetUserProperty("appName", AppTitle());
   analytics.SetUserProperty("appVersion", GlobalsManager::appVersion);
 }
@@ -132,7 +94,7 @@ bool StartManager::OfferRateDialog() {
 void StartManager::ReadCoinsAndPrizes() {
   GlobalsManager::totalCoins = GlobalsManager::prefsTotalCoins.Read();
   GlobalsManager::countPrizes = GlobalsManager::prefsCountPrizes.Read();
-  SetText(Find("countPrizes"), std::to_string(GlobalsManager::countPrizes));
+  SetText(countPrizes, std::to_string(GlobalsManager::countPrizes));
   if (GlobalsManager::countPrizes < 1) btnPrizes->SetActive(false);
 }
 
@@ -160,9 +122,9 @@ void StartManager::SetCountProperties() {
 
 void StartManager::ShowProgressRows() {
   learnWordsCount = GlobalsManager::GetLearntWordsCount(0);
-  fallWordsCount = GlobalsManager::GetGameWordsCount(1, 0, 1);
-  quizWordsCount = GlobalsManager::GetGameWordsCount(2, 0, 1);
-  typeWordsCount = GlobalsManager::GetGameWordsCount(3, 0, 1);
+  fallWordsCount = GlobalsManager::GetGameWordsCount(GameType::Fall, 0, 1);
+  quizWordsCount = GlobalsManager::GetGameWordsCount(GameType::Quiz, 0, 1);
+  typeWordsCount = GlobalsManager::GetGameWordsCount(GameType::Type, 0, 1);
   ShowProgressRow(learnProgressBar, learnEmptyBar, txtLearnWordsCount, learnWordsCount, wordsCount);
   ShowProgressRow(fallProgressBar, fallEmptyBar, txtFallWordsCount, fallWordsCount, wordsCount);
   ShowCheckpoint(txtFallCheckpoint, fallWordsCount, GlobalsManager::setCountFall);
@@ -175,8 +137,7 @@ void StartManager::ShowProgressRows() {
 // The bar is as long as its track times the share done; an empty catalogue shows an empty bar.
 void StartManager::ShowProgressRow(engine::GameObject* progressBar, engine::GameObject* emptyBar,
                                    engine::GameObject* countLabel, int done, int total) {
-  float share = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
-  progressBar->rect.sizeDelta.x = emptyBar->rect.sizeDelta.x * share;
+  FillBar(progressBar, emptyBar, done, total);
   if (countLabel) SetText(countLabel, Ratio(done, total));
 }
 
@@ -188,7 +149,7 @@ void StartManager::ShowCheckpoint(engine::GameObject* checkpointLabel, int done,
 void StartManager::ShowMissionsRow() {
   int missions = static_cast<int>(GlobalsManager::missionList.size());
   int completed = GlobalsManager::GetMissionCompletedCount();
-  SetText(Find("txtMissionCounter"), Ratio(completed, missions));
+  SetText(txtMissionCounter, Ratio(completed, missions));
   ShowProgressRow(missionProgressBar, missionEmptyBar, nullptr, completed, missions);
 }
 
@@ -202,13 +163,11 @@ void StartManager::ShowMissionPopups() {
 }
 
 void StartManager::ShowMissionPopup(int missionID) {
-  _prefabMissionComplete = engine::Instantiate(*prefabMissionComplete, Find("panelContent"), false);
+  _prefabMissionComplete = engine::Instantiate(*prefabMissionComplete, panelContent, false);
   _prefabMissionComplete->name = "prefabMissionComplete" + std::to_string(missionID);
   _prefabMissionComplete->rect.anchoredPosition = {kPopupHiddenX, kPopupY};
   FillMissionPopup(_prefabMissionComplete, *GlobalsManager::missionList[missionID - 1]);
-  auto* button = _prefabMissionComplete->GetComponent<engine::Button>();
-  button->RemoveAllListeners();
-  button->AddListener(engine::Registry::Bind(this, "ClickMissionComplete", {missionID}));
+  SetOnlyAction(_prefabMissionComplete, "ClickMissionComplete", {missionID});
   seqMission = engine::Sequence()
                    .Append(engine::Tweens::MoveAnchorX(_prefabMissionComplete, kPopupShownX, kPopupSlideSeconds))
                    .SetAutoKill(false);
@@ -224,7 +183,7 @@ void StartManager::FillMissionPopup(engine::GameObject* popup, const Mission& mi
 
 void StartManager::ClickMissionComplete(int missionID) {
   GlobalsManager::ClickMissionComplete(missionID);
-  engine::GameObject* popup = Find("prefabMissionComplete" + std::to_string(missionID));
+  engine::GameObject* popup = gameObject()->scene()->Find("prefabMissionComplete" + std::to_string(missionID));
   if (!popup) return;
   popup->GetComponent<engine::Button>()->interactable = false;
   engine::Sequence()
@@ -249,13 +208,8 @@ void StartManager::CloseMenu() {
 void StartManager::OpenCategory2(int selectedSection) {
   GlobalsManager::selectedCategoryID = 1;
   GlobalsManager::selectedSection = selectedSection;
-  switch (selectedSection) {
-    case 1: engine::LoadScene("learn"); break;
-    case 2: engine::LoadScene("gameQuiz"); break;
-    case 3: engine::LoadScene("gameFall"); break;
-    case 4: engine::LoadScene("gameType"); break;
-    default: break;
-  }
+  const std::string scene = SectionScene(selectedSection);
+  if (!scene.empty()) LoadScene(scene);
 }
 
 void StartManager::OpenCategory(int selectedSection) {
@@ -267,26 +221,24 @@ void StartManager::RestartLearn() { engine::LoadScene("learnCategory"); }
 
 // The game category list reads which game it was opened for.
 void StartManager::RestartFall() {
-  GlobalsManager::selectedGameType = 1;
+  GlobalsManager::selectedGameType = GameType::Fall;
   engine::LoadScene("gameCategory");
 }
 
 void StartManager::RestartQuiz() {
-  GlobalsManager::selectedGameType = 2;
+  GlobalsManager::selectedGameType = GameType::Quiz;
   engine::LoadScene("gameCategory");
 }
 
 void StartManager::RestartType() {
-  GlobalsManager::selectedGameType = 3;
+  GlobalsManager::selectedGameType = GameType::Type;
   engine::LoadScene("gameCategory");
 }
-
-void StartManager::LoadScene(std::string sceneName) { engine::LoadScene(sceneName); }
 
 void StartManager::ClickShareButton(std::string message) {
   if (AnalyticsEnabled()) engine::Cloud::Analytics().LogEvent("actionShare", "button", "start");
   std::string link = kStoreWebPage + AppPackageId() + "&referrer=utm_source%3Dappshare";
-  engine::Platform().Share(AppTitle(), AppTitle() + ". " + message + " : " + link);
+  engine::PlatformServices().Share(AppTitle(), AppTitle() + ". " + message + " : " + link);
   GlobalsManager::ProcessMissionValue(5, 1);
 }
 
@@ -299,8 +251,8 @@ void StartManager::ShowBtnMoreApps() { engine::LoadScene("learnResult"); }
 
 void StartManager::DeletePrefs() { engine::Prefs().DeleteAll(); }
 
-void RegisterStartManager() {
-  engine::Registry::Register<StartManager>("StartManager")
+MOTMOT_REGISTER(StartManager) {
+  Screen::Register<StartManager>("StartManager")
       .Handler("OpenMenu", &StartManager::OpenMenu)
       .Handler("CloseMenu", &StartManager::CloseMenu)
       .Handler("OpenCategory2", &StartManager::OpenCategory2)
@@ -309,11 +261,38 @@ void RegisterStartManager() {
       .Handler("RestartFall", &StartManager::RestartFall)
       .Handler("RestartQuiz", &StartManager::RestartQuiz)
       .Handler("RestartType", &StartManager::RestartType)
-      .Handler("LoadScene", &StartManager::LoadScene)
       .Handler("ClickShareButton", &StartManager::ClickShareButton)
       .Handler("ClickRateButton", &StartManager::ClickRateButton)
       .Handler("ClickMissionComplete", &StartManager::ClickMissionComplete)
       .Handler("ShowBtnMoreApps", &StartManager::ShowBtnMoreApps)
       .Handler("DeletePrefs", &StartManager::DeletePrefs)
-      .Field("prefabMissionComplete", &StartManager::prefabMissionComplete);
+      .Field("prefabMissionComplete", &StartManager::prefabMissionComplete)
+      .Object("btnMoreApps", &StartManager::btnMoreApps)
+      .Object("btnMyWords", &StartManager::btnMyWords)
+      .Object("btnPrizes", &StartManager::btnPrizes)
+      .Object("btnOpenMenu", &StartManager::btnOpenMenu)
+      .Object("btnCloseMenu", &StartManager::btnCloseMenu)
+      .Object("panelMenu", &StartManager::panelMenu)
+      .Object("learnProgressBar", &StartManager::learnProgressBar)
+      .Object("learnEmptyBar", &StartManager::learnEmptyBar)
+      .Object("fallProgressBar", &StartManager::fallProgressBar)
+      .Object("fallEmptyBar", &StartManager::fallEmptyBar)
+      .Object("quizProgressBar", &StartManager::quizProgressBar)
+      .Object("quizEmptyBar", &StartManager::quizEmptyBar)
+      .Object("typeProgressBar", &StartManager::typeProgressBar)
+      .Object("typeEmptyBar", &StartManager::typeEmptyBar)
+      .Object("missionProgressBar", &StartManager::missionProgressBar)
+      .Object("missionEmptyBar", &StartManager::missionEmptyBar)
+      .Object("txtLearnWordsCount", &StartManager::txtLearnWordsCount)
+      .Object("txtFallWordsCount", &StartManager::txtFallWordsCount)
+      .Object("txtQuizWordsCount", &StartManager::txtQuizWordsCount)
+      .Object("txtTypeWordsCount", &StartManager::txtTypeWordsCount)
+      .Object("txtFallCheckpoint", &StartManager::txtFallCheckpoint)
+      .Object("txtQuizCheckpoint", &StartManager::txtQuizCheckpoint)
+      .Object("txtTypeCheckpoint", &StartManager::txtTypeCheckpoint)
+      .Object("txtPoints", &StartManager::txtPoints)
+      .Object("txtCoinsCount", &StartManager::txtCoinsCount)
+      .Object("countPrizes", &StartManager::countPrizes)
+      .Object("txtMissionCounter", &StartManager::txtMissionCounter)
+      .Object("panelContent", &StartManager::panelContent);
 }

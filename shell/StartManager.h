@@ -5,12 +5,12 @@
 #pragma once
 #include <string>
 
-#include "engine/Behaviour.h"
+#include "core/Screen.h"
 #include "engine/Tween.h"
 
 struct Mission;
 
-class StartManager : public engine::Behaviour {
+class StartManager : public Screen {
  public:
   engine::GameObject* btnMoreApps = nullptr;
   engine::GameObject* btnMyWords = nullptr;
@@ -37,6 +37,9 @@ class StartManager : public engine::Behaviour {
   engine::GameObject* txtTypeCheckpoint = nullptr;
   engine::GameObject* txtPoints = nullptr;
   engine::GameObject* txtCoinsCount = nullptr;
+  engine::GameObject* countPrizes = nullptr;
+  engine::GameObject* txtMissionCounter = nullptr;
+  engine::GameObject* panelContent = nullptr;
 
   // Set in the scene: the mission pop-up template; the pop-up made last and its slide-in.
   engine::GameObject* prefabMissionComplete = nullptr;
@@ -49,10 +52,6 @@ class StartManager : public engine::Behaviour {
   int quizWordsCount = 0;
   int typeWordsCount = 0;
 
-  void Awake() override;
-  void Start() override;
-  void Update() override;
-
   void OpenMenu();
   void CloseMenu();
   void OpenCategory2(int selectedSection);
@@ -61,15 +60,18 @@ class StartManager : public engine::Behaviour {
   void RestartFall();
   void RestartQuiz();
   void RestartType();
-  void LoadScene(std::string sceneName);
   void ClickShareButton(std::string message);
   void ClickRateButton();
   void ClickMissionComplete(int missionID);
   void ShowBtnMoreApps();
   void DeletePrefs();
 
+ protected:
+  std::string ScreenEvent() const override { return "sceneStart"; }
+  std::string ParentScene() const override { return "quit"; }
+  void OpenScreen() override;
+
  private:
-  engine::GameObject* Find(const std::string& name) const;
   void ReadRateReminder();
   bool OfferRateDialog();
   void LogStartAnalytics();
@@ -86,5 +88,3 @@ class StartManager : public engine::Behaviour {
   void ShowMissionPopup(int missionID);
   void FillMissionPopup(engine::GameObject* popup, const Mission& mission);
 };
-
-void RegisterStartManager();

@@ -17,7 +17,7 @@ struct Fakes {
     engine::SetAudioDevice(std::move(audioDevice));
     auto platform = std::make_unique<engine::RecordingServices>();
     services = platform.get();
-    engine::SetPlatform(std::move(platform));
+    engine::SetPlatformServices(std::move(platform));
     auto check = std::make_unique<engine::ScriptedCloudPlatform>();
     cloud = check.get();
     auto events = std::make_unique<engine::RecordingAnalytics>();

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "core/CloudRegistry.h"
+#include "engine/Registry.h"
 #include "core/CloudServicesManager.h"
 #include "core/GlobalsManager.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+
+void MotmotRegisterCloudServicesManager();
 
 namespace {
 
@@ -53,7 +55,7 @@ class CloudTest : public ::testing::Test {
     engine::Engine::Get().Reset();
     engine::Engine::Get().SetSceneDirectory(scenes_);
     engine::SetPrefs(std::make_unique<engine::PrefStore>());
-    RegisterCloudBehaviours();
+    MotmotRegisterCloudServicesManager();
     Install(std::make_unique<engine::ScriptedCloudPlatform>(), std::make_unique<engine::DirectPushMessaging>());
     GlobalsManager::useCloudServices = false;
     GlobalsManager::totalCoins = 0;

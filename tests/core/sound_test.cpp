@@ -4,11 +4,13 @@
 #include <fstream>
 #include <stdlib.h>
 
-#include "core/CoreRegistry.h"
 #include "core/SoundManager.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "tests/core/CoreFixture.h"
+
+void MotmotRegisterSoundManager();
+void MotmotRegisterCloudServicesManager();
 
 namespace {
 
@@ -93,7 +95,7 @@ TEST_F(SoundTest, VibrationFollowsItsSwitch) {
 }
 
 TEST_F(SoundTest, RegisteredWithItsSceneFields) {
-  RegisterCoreBehaviours();
+  MotmotRegisterSoundManager();
   const engine::BehaviourType* type = engine::Registry::Find("SoundManager");
   ASSERT_NE(type, nullptr);
   for (const char* field : {"audioSource", "correctSound", "wrongSound", "masteredWordSound", "finishSound1",
@@ -101,6 +103,7 @@ TEST_F(SoundTest, RegisteredWithItsSceneFields) {
     EXPECT_EQ(type->fields.count(field), 1u) << field;
   EXPECT_EQ(type->fields.at("audioSource").kind, engine::FieldKind::AudioSource);
   EXPECT_EQ(type->fields.at("tickSound").kind, engine::FieldKind::Clip);
+  MotmotRegisterCloudServicesManager();
   EXPECT_NE(engine::Registry::Find("CloudServicesManager"), nullptr);
 }
 

@@ -1,5 +1,6 @@
 // Scenes from data: loading and its checks, lookups, cloning, destruction, the
 // lifecycle, scene changes, input hit-testing, scroll views and triggers.
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -30,7 +31,22 @@ class Probe : public engine::Behaviour {
   void Go(std::string scene) { engine::LoadScene(scene); }
 };
 
+// A controller that declares the objects it uses.
+class User : public engine::Behaviour {
+ public:
+  engine::GameObject* txtTitle = nullptr;
+  engine::GameObject* txtOptional = nullptr;
+  std::array<engine::GameObject*, 2> imgCard{};
+  std::vector<std::string> calls;
+  void Back() { calls.push_back("Back"); }
+};
+
 void RegisterProbe() {
+  engine::Registry::Register<User>("User")
+      .Handler("Back", &User::Back)
+      .Object("txtTitle", &User::txtTitle)
+      .OptionalObject("txtOptional", &User::txtOptional)
+      .Objects("imgCard", &User::imgCard);
   engine::Registry::Register<Probe>("Probe")
       .Handler("Hit", &Probe::Hit)
       .Handler("Take", &Probe::Take)
@@ -116,7 +132,7 @@ TEST_F(SceneTest, WrongReferencesFailTheLoadWithOneLineNamingSceneAndObject) {
       {"missing sprite", R"j({"scene":"s","objects":[{"name":"panel","children":[{"name":"img","image":{"sprite":"ui/none-such"}}]}]})j",
        "scenes/bad.json: object 'panel/img': sprite \"ui/none-such\" not found under the resource root"},
       {"missing template", R"j({"scene":"s","objects":[{"name":"card","like":"nothing"}]})j",
-       "scenes/bad.json: object 'card': \"like\" names no template \"nothing\" (templates come first)"},
+       "scenes/bad.json: object 'card': \"like\" names no template \"nothing\""},
       {"unknown type", R"j({"scene":"s","objects":[{"name":"x","behaviours":[{"type":"Nobody"}]}]})j",
        "scenes/bad.json: object 'x': unknown behaviour type \"Nobody\""},
       {"binding without its behaviour", R"j({"scene":"s","objects":[{"name":"b","button":{"onClick":["Probe.Hit()"]}}]})j",
@@ -260,4 +276,88 @@ TEST_F(SceneTest, TriggerReportsEachNewOverlapOnce) {
   engine::Sequence().Append(engine::Tweens::MoveAnchorY(word, -520, 0.5f));
   Frames(40);
   EXPECT_EQ(zoneProbe->triggers, (std::vector<std::string>{"imgWord"}));
+}
+
+TEST_F(SceneTest, DeclaredObjectsAreSetBeforeAwakeAndAMissingOneFailsTheLoad) {
+  const char* complete = R"j({"scene":"s","controller":{"type":"User"},
+    "objects":[{"name":"txtTitle"},{"name":"panel","children":[{"name":"imgCard1"},{"name":"imgCard2"}]}]})j";
+  ASSERT_TRUE(Load(complete));
+  auto* user = scene_->FindBehaviourOfType<User>();
+  EXPECT_EQ(user->txtTitle, scene_->Find("txtTitle"));
+  EXPECT_EQ(user->txtOptional, nullptr) << "an optional object may be missing";
+  EXPECT_EQ(user->imgCard[1], scene_->Find("panel/imgCard2"));
+
+  struct Case {
+    const char* json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"j({"scene":"s","controller":{"type":"User"},"objects":[{"name":"txtTitel"},{"name":"imgCard1"},
+           {"name":"imgCard2"}]})j",
+       "scenes/bad.json: object '(controller)': User uses object \"txtTitle\", which the scene does not have"},
+      {R"j({"scene":"s","controller":{"type":"User"},"objects":[{"name":"txtTitle"},{"name":"imgCard1"}]})j",
+       "scenes/bad.json: object '(controller)': User uses object \"imgCard2\", which the scene does not have"},
+      {R"j({"scene":"s","objects":[{"name":"holder","behaviours":[{"type":"User"}]}]})j",
+       "scenes/bad.json: object 'holder': User uses object \"txtTitle\", which the scene does not have"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoadError(c.json), c.expected);
+}
+
+// Parts are files of one object; a copy overrides keys and children by name and
+// may bind the scene's own controller without naming its type.
+class ScenePartsTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() / ("motmot-parts-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_ / "parts");
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    SceneTest::TearDown();
+  }
+  void Write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file) << text; }
+  engine::SceneLoadResult LoadScene(const std::string& text) {
+    Write("s.json", text);
+    return engine::LoadSceneFile(dir_ / "s.json");
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ScenePartsTest, APartIsCopiedWithItsOverridesAndCallsTheScenesController) {
+  Write("parts/bar.json", R"j({"name":"bar","size":[100,10],"text":{"text":"part","size":40},
+    "children":[{"name":"btnBack","button":{"onClick":["Controller.Back()"]}},{"name":"txtTitle","text":{"text":"T"}}]})j");
+  engine::SceneLoadResult r = LoadScene(R"j({"scene":"s","controller":{"type":"User"},"objects":[
+    {"name":"barA","like":"parts/bar","text":{"text":"mine"},
+     "children":[{"name":"txtTitle","pos":[5,6]},{"name":"imgCard1"},{"name":"imgCard2"}]}]})j");
+  ASSERT_EQ(r.error, "");
+  engine::Scene& scene = *r.scene;
+  engine::GameObject* bar = scene.Find("barA");
+  EXPECT_EQ(bar->rect.sizeDelta.x, 100) << "kept from the part";
+  EXPECT_EQ(bar->GetComponent<engine::Text>()->text, "mine") << "a component key overridden";
+  EXPECT_EQ(bar->GetComponent<engine::Text>()->fontSize, 40) << "the component's other keys kept";
+  engine::GameObject* title = scene.Find("barA/txtTitle");
+  EXPECT_EQ(title->rect.anchoredPosition.x, 5) << "a child of the same name is merged";
+  EXPECT_EQ(title->GetComponent<engine::Text>()->text, "T");
+  EXPECT_EQ(bar->children().size(), 4u) << "new children are added";
+  auto* back = scene.Find("barA/btnBack")->GetComponent<engine::Button>();
+  EXPECT_EQ(back->ActionLabels(), std::vector<std::string>{"User.Back()"});
+  back->Click();
+  EXPECT_EQ(scene.FindBehaviourOfType<User>()->calls, std::vector<std::string>{"Back"});
+}
+
+TEST_F(ScenePartsTest, BadPartReferencesFailTheLoad) {
+  Write("parts/loop.json", R"j({"name":"loop","like":"parts/loop"})j");
+  struct Case {
+    const char* json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"j({"scene":"s","objects":[{"name":"a","like":"parts/none"}]})j", "\"like\" names no part \"none\""},
+      {R"j({"scene":"s","objects":[{"name":"a","like":"parts/../s"}]})j", "\"like\" names no part \"../s\""},
+      {R"j({"scene":"s","objects":[{"name":"a","like":"parts/loop"}]})j", "\"like\" references go round in a loop"},
+      {R"j({"scene":"s","objects":[{"name":"b","button":{"onClick":["Controller.Back()"]}}]})j",
+       "the scene has no controller"},
+  };
+  for (const Case& c : cases) EXPECT_NE(LoadScene(c.json).error.find(c.expected), std::string::npos) << c.json;
 }

@@ -4,7 +4,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,14 +18,21 @@
 #include "engine/Audio.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
 #include "tests/Fakes.h"
 
+// Thrown by Open when a scene does not load, so that the test stops there.
+struct SceneNotLoaded {};
+
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!previousSink_) previousSink_ = engine::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
+    log_.clear();
+    openedAt_ = 0;
     engine::Engine::Get().Reset();
     Fakes fakes;
     fakes.Install();
@@ -37,7 +47,10 @@ class ScreenTest : public ::testing::Test {
     GlobalsManager::ResetForTests();
   }
 
-  void TearDown() override { engine::Engine::Get().Reset(); }
+  void TearDown() override {
+    engine::Engine::Get().Reset();
+    engine::SetLogSink(previousSink_);
+  }
 
   // Runs one driver command; the test fails with the driver's line when it fails.
   void Run(const std::string& command) {
@@ -51,10 +64,27 @@ class ScreenTest : public ::testing::Test {
     if (!s.empty() && s.back() == '\n') s.pop_back();
     return s;
   }
-  // Loads a scene from its file and runs frames until it has started.
+  // Loads a scene from its file and runs frames until it has started. A scene that
+  // does not load fails the test with the loader's line and ends it.
   void Open(const std::string& scene) {
-    ASSERT_TRUE(engine::Engine::Get().LoadSceneNow(scene)) << scene;
+    log_.clear();
+    if (!engine::Engine::Get().LoadSceneNow(scene)) {
+      ADD_FAILURE() << "scene \"" << scene << "\" did not load: " << (log_.empty() ? "" : log_.back());
+      throw SceneNotLoaded{};
+    }
+    openedAt_ = engine::Engine::Get().RequestedScenes().size();
     driver_.Settle();
+  }
+  // True when `scene` is active or was asked for since the last Open.
+  bool Requested(const std::string& scene) const {
+    const auto& asked = engine::Engine::Get().RequestedScenes();
+    return Scene() == scene || std::find(asked.begin() + openedAt_, asked.end(), scene) != asked.end();
+  }
+  bool AnySceneRequested() const { return engine::Engine::Get().RequestedScenes().size() > openedAt_; }
+  // The width of a scene object as the scene file lays it out.
+  static float Width(const std::string& name) { return engine::Find(name)->rect.sizeDelta.x; }
+  bool Logged(const std::string& call) const {
+    return std::find(analytics_->calls.begin(), analytics_->calls.end(), call) != analytics_->calls.end();
   }
   std::string Scene() const { return engine::Engine::Get().ActiveSceneName(); }
   // A status field ("learnStatus", "quizStatus", ...) of a word as stored under "words".
@@ -71,6 +101,9 @@ class ScreenTest : public ::testing::Test {
     return o && o->activeInHierarchy();
   }
 
+  std::vector<std::string> log_;
+  engine::LogSink previousSink_;
+  std::size_t openedAt_ = 0;
   std::ostringstream out_;
   ScriptDriver driver_{out_};
   engine::RecordingAudioDevice* audio_ = nullptr;

@@ -16,10 +16,6 @@ class ScreenEventTest : public ScreenTest {
     ChooseFirstCategory(1);
     GlobalsManager::useCloudServices = useCloudServices;
   }
-
-  bool Logged(const std::string& call) const {
-    return std::find(analytics_->calls.begin(), analytics_->calls.end(), call) != analytics_->calls.end();
-  }
 };
 
 TEST_F(ScreenEventTest, FollowsTheCloudSwitch) {

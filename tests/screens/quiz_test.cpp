@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kTrackWidth = 920;    // width of "emptyBar" in gameQuiz.json
 constexpr double kAnswerSeconds = 1.6;  // the answer shows for 1.5 s
 constexpr double kWinSeconds = 1.6;     // the win animation takes 1.5 s
 
@@ -23,23 +22,17 @@ class QuizTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    previousSink_ = engine::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
     PrepareState();
-  }
-  void TearDown() override {
-    ScreenTest::TearDown();
-    engine::SetLogSink(previousSink_);
   }
   // A fresh session again, for the next case of a table.
   void Fresh() {
     ScreenTest::SetUp();
     PrepareState();
-    log_.clear();
   }
   static void PrepareState() { ChooseFirstCategory(2); }
 
   GameQuizManager& Quiz() {
-    auto* quiz = engine::TheEngine().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
+    auto* quiz = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
     EXPECT_NE(quiz, nullptr);
     return *quiz;
   }
@@ -79,18 +72,7 @@ class QuizTest : public ScreenTest {
     for (int i = 0; i < picks; ++i) PickRight();
   }
 
-  bool Logged(const std::string& call) const {
-    return std::find(analytics_->calls.begin(), analytics_->calls.end(), call) != analytics_->calls.end();
-  }
-  // True when `scene` was asked for: it is active, or the engine logged that it does not exist yet.
-  bool Requested(const std::string& scene) const {
-    if (Scene() == scene) return true;
-    std::string missing = "scene \"" + scene + "\" does not exist";
-    return std::any_of(log_.begin(), log_.end(), [&](const std::string& l) { return l.find(missing) == 0; });
-  }
 
-  std::vector<std::string> log_;
-  engine::LogSink previousSink_;
 };
 
 TEST_F(QuizTest, FirstTurnAsksAWordOfTheSetOverFourDistinctPicturesOfTheSet) {
@@ -138,7 +120,7 @@ TEST_F(QuizTest, FiveRightPicksAskEachWordOnceAndReachTheCheckpoint) {
     PickRight();
     if (pick < 5) {
       EXPECT_EQ(TextOf("txtBar"), std::to_string(pick) + " / 5");
-      EXPECT_FLOAT_EQ(engine::Find("progressBar")->rect.sizeDelta.x, kTrackWidth * pick / 5);
+      EXPECT_FLOAT_EQ(Width("progressBar"), Width("emptyBar") * pick / 5);
     }
   }
   EXPECT_EQ(asked, (std::set<int>{1, 2, 3, 4, 5}));
@@ -357,11 +339,11 @@ TEST_F(QuizTest, PronunciationOffKeepsTheTurnSilentButTheListenButtonPlays) {
 TEST_F(QuizTest, RestartFromTheRewardPanelPlaysTheSameUnplayedWordsAgain) {
   Open("gameQuiz");
   PickWrong();
-  int loads = engine::TheEngine().SceneLoadCount();
+  int loads = engine::Engine::Get().SceneLoadCount();
   Run("click btnRewardRestart");
   driver_.Settle();
   EXPECT_EQ(Scene(), "gameQuiz");
-  EXPECT_EQ(engine::TheEngine().SceneLoadCount(), loads + 1);
+  EXPECT_EQ(engine::Engine::Get().SceneLoadCount(), loads + 1);
   EXPECT_EQ(TextOf("txtBar"), "0 / 5");
   std::vector<int> set;
   for (const auto& word : Quiz().secondCopyList) set.push_back(word->wordID);

@@ -12,42 +12,22 @@
 
 namespace {
 
-constexpr float kTrackWidth = 410;  // the progress tracks of the mode rows in start.json
 
 class StartTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    previousSink_ = engine::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
-  }
-  void TearDown() override {
-    ScreenTest::TearDown();
-    engine::SetLogSink(previousSink_);
   }
   // A fresh install again, for the next case of a table.
-  void Fresh() {
-    ScreenTest::SetUp();
-    log_.clear();
-  }
+  void Fresh() { ScreenTest::SetUp(); }
 
-  // True when `scene` was asked for: it is active, or the engine logged that it does not exist yet.
-  bool Requested(const std::string& scene) const {
-    if (Scene() == scene) return true;
-    std::string missing = "scene \"" + scene + "\" does not exist";
-    return std::any_of(log_.begin(), log_.end(), [&](const std::string& l) { return l.find(missing) == 0; });
-  }
-  bool AnySceneRequested() const {
-    return Scene() != "start" ||
-           std::any_of(log_.begin(), log_.end(), [](const std::string& l) { return l.find("scene \"") == 0; });
-  }
 
   StartManager& Manager() {
-    auto* manager = engine::TheEngine().ActiveScene()->FindBehaviourOfType<StartManager>();
+    auto* manager = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<StartManager>();
     EXPECT_NE(manager, nullptr);
     return *manager;
   }
   engine::GameObject* Object(const std::string& name) { return engine::Find(name); }
-  float Width(const std::string& name) { return Object(name)->rect.sizeDelta.x; }
 
   // Opens "start" once so that the catalogue and missions are built; a test then
   // changes them and saves, as the screens do.
@@ -56,8 +36,6 @@ class StartTest : public ScreenTest {
     Open("start");
   }
 
-  std::vector<std::string> log_;
-  engine::LogSink previousSink_;
 };
 
 TEST_F(StartTest, FreshInstallShowsTheStartingState) {
@@ -104,11 +82,11 @@ TEST_F(StartTest, ProgressRowsFollowTheWordsDone) {
   Open("start");
 
   EXPECT_EQ(TextOf("txtFallWordsCount"), "100 / 100");
-  EXPECT_FLOAT_EQ(Width("fallProgressBar"), kTrackWidth);
+  EXPECT_FLOAT_EQ(Width("fallProgressBar"), Width("fallEmptyBar"));
   EXPECT_FALSE(Visible("txtFallCheckpoint"));
 
   EXPECT_EQ(TextOf("txtQuizWordsCount"), "7 / 100");
-  EXPECT_FLOAT_EQ(Width("quizProgressBar"), kTrackWidth * 7 / 100);
+  EXPECT_FLOAT_EQ(Width("quizProgressBar"), Width("quizEmptyBar") * 7 / 100);
   EXPECT_EQ(TextOf("txtQuizCheckpoint"), "Next checkpoint : 12");
   EXPECT_TRUE(Visible("txtQuizCheckpoint"));
 
@@ -116,7 +94,7 @@ TEST_F(StartTest, ProgressRowsFollowTheWordsDone) {
   EXPECT_EQ(TextOf("txtTypeCheckpoint"), "Next checkpoint : 4");
 
   EXPECT_EQ(TextOf("txtLearnWordsCount"), "25 / 100");
-  EXPECT_FLOAT_EQ(Width("learnProgressBar"), kTrackWidth / 4);
+  EXPECT_FLOAT_EQ(Width("learnProgressBar"), Width("learnEmptyBar") / 4);
   EXPECT_FLOAT_EQ(Object("learnProgressBar")->rect.sizeDelta.y, Object("learnEmptyBar")->rect.sizeDelta.y);
 }
 
@@ -213,7 +191,6 @@ TEST_F(StartTest, RateReminderPostponesTheSetUpToTheNextLoad) {
   EXPECT_TRUE(GlobalsManager::wordList.empty());
   EXPECT_TRUE(GlobalsManager::missionList.empty());
 
-  log_.clear();
   Open("start");
   EXPECT_FALSE(Requested("rate"));
   EXPECT_EQ(Scene(), "start");
@@ -253,7 +230,7 @@ TEST_F(StartTest, CompletedMissionsSlideInWithTheLowerIdOnTop) {
   EXPECT_FLOAT_EQ(fifth->rect.anchoredPosition.x, 860);
   EXPECT_FLOAT_EQ(first->rect.anchoredPosition.y, -600);
   engine::Vec2 centre = first->WorldPivot();
-  EXPECT_EQ(engine::TheEngine().HitTestButton(centre), first);
+  EXPECT_EQ(engine::Engine::Get().HitTestButton(centre), first);
 }
 
 TEST_F(StartTest, DismissingAMissionSlidesItOutAndSavesIt) {
@@ -273,7 +250,7 @@ TEST_F(StartTest, DismissingAMissionSlidesItOutAndSavesIt) {
   EXPECT_FALSE(first->GetComponent<engine::Button>()->interactable);
   Run("wait 0.6");
   EXPECT_FLOAT_EQ(first->rect.anchoredPosition.x, 2000);
-  EXPECT_EQ(engine::TheEngine().HitTestButton(centre), fifth);
+  EXPECT_EQ(engine::Engine::Get().HitTestButton(centre), fifth);
   Run("wait 2");
   EXPECT_EQ(Object("prefabMissionComplete1"), nullptr);
 
@@ -282,7 +259,7 @@ TEST_F(StartTest, DismissingAMissionSlidesItOutAndSavesIt) {
   EXPECT_EQ(Object("prefabMissionComplete5"), nullptr);
 
   Open("start");
-  EXPECT_TRUE(engine::TheEngine().ActiveScene()->FindGameObjectsWithTag("objectMissions").empty());
+  EXPECT_TRUE(engine::Engine::Get().ActiveScene()->FindGameObjectsWithTag("objectMissions").empty());
   EXPECT_EQ(TextOf("txtMissionCounter"), "2 / 13");
 }
 
@@ -321,7 +298,6 @@ TEST_F(StartTest, ModeButtonsOpenTheModeOnTheBuiltInCategory) {
 
 TEST_F(StartTest, UnknownSectionSelectsButLoadsNothing) {
   Open("start");
-  log_.clear();
   Manager().OpenCategory2(5);
   Run("frames 2");
   EXPECT_EQ(GlobalsManager::selectedCategoryID, 1);
@@ -367,7 +343,7 @@ TEST_F(StartTest, RestartButtonsTellTheGameListWhichGame) {
 
 TEST_F(StartTest, NoVisibleButtonErasesTheStore) {
   Open("start");
-  std::vector<engine::GameObject*> stack{&engine::TheEngine().ActiveScene()->root()};
+  std::vector<engine::GameObject*> stack{&engine::Engine::Get().ActiveScene()->root()};
   while (!stack.empty()) {
     engine::GameObject* o = stack.back();
     stack.pop_back();

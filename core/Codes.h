@@ -1,0 +1,37 @@
+// Named codes of the game: sections, game types and system sounds, with one table
+// each for the scene a section opens and the session list a section fills.
+#pragma once
+#include <string>
+
+#include "core/GlobalsManager.h"
+
+// `selectedSection`: the mode a screen was opened for.
+namespace Section {
+constexpr int Learn = 1;
+constexpr int Quiz = 2;
+constexpr int Fall = 3;
+constexpr int Type = 4;
+}  // namespace Section
+
+// `selectedGameType` and the game argument of the word counters.
+namespace GameType {
+constexpr int Fall = 1;
+constexpr int Quiz = 2;
+constexpr int Type = 3;
+}  // namespace GameType
+
+// `SoundManager::PlaySystemSound` codes.
+namespace SystemSound {
+constexpr int Correct = 1;
+constexpr int Wrong = 2;
+constexpr int MasteredWord = 3;
+constexpr int Finish1 = 4;
+constexpr int Finish2 = 5;
+constexpr int Tick = 6;
+}  // namespace SystemSound
+
+// The scene that plays a section ("" for a code without one).
+std::string SectionScene(int section);
+// The session list a section's screen fills (learnt, quiz or falling-words words);
+// nullptr for a section without one.
+WordList* SectionWordList(int section);

@@ -1,4 +1,0 @@
-// Registers the learning screens' controllers with the behaviour registry.
-#pragma once
-
-void RegisterLearnControllers();
