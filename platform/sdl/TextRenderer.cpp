@@ -169,14 +169,24 @@ int TextRenderer::MeasureRange(std::u32string_view p, const std::vector<TextRun>
   int total = 0;
   for (const TextRun& run : runs) {
     std::size_t b = std::max(begin, run.begin), e = std::min(end, run.end);
-    if (b >= e) continue;
-    TTF_Font* font = Shaping(run, style.bold, style.pixelSize);
-    int w = 0, h = 0;
-    if (font && TTF_SizeUTF8(font, EncodeUtf8(p.substr(b, e - b)).c_str(), &w, &h) == 0) total += w;
+    if (b < e) total += Width(run, p.substr(b, e - b), style);
   }
   return total;
 }
 
+// The shaped width of one run's text, measured once per face, size and script.
+int TextRenderer::Width(const TextRun& run, std::u32string_view text, const TextStyle& style) {
+  WidthKey key{static_cast<int>(run.face), style.bold, style.pixelSize, static_cast<int>(run.script),
+               std::u32string(text)};
+  if (const int* known = widths_.Find(key)) return *known;
+  TTF_Font* font = Shaping(run, style.bold, style.pixelSize);
+  int w = 0, h = 0;
+  if (!font || TTF_SizeUTF8(font, EncodeUtf8(text).c_str(), &w, &h) != 0) w = 0;
+  return widths_.Insert(std::move(key), w);
+}
+
+// Each word is measured without the spaces after it (what must fit on the line)
+// and the spaces apart (what the next word starts after).
 std::vector<std::pair<std::size_t, std::size_t>> TextRenderer::BreakLines(std::u32string_view p,
                                                                           const std::vector<TextRun>& runs,
                                                                           const TextStyle& style) {
@@ -190,13 +200,14 @@ std::vector<std::pair<std::size_t, std::size_t>> TextRenderer::BreakLines(std::u
   int width = 0;
   for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
     std::size_t a = starts[k], b = starts[k + 1];
-    int inked = MeasureRange(p, runs, a, TrimTrailingSpaces(p, a, b), style);
+    std::size_t inkEnd = TrimTrailingSpaces(p, a, b);
+    int inked = MeasureRange(p, runs, a, inkEnd, style);
     if (a > lineStart && width + inked > style.wrapWidth) {
       lines.emplace_back(lineStart, a);
       lineStart = a;
       width = 0;
     }
-    width += MeasureRange(p, runs, a, b, style);
+    width += inked + MeasureRange(p, runs, inkEnd, b, style);
   }
   lines.emplace_back(lineStart, p.size());
   return lines;

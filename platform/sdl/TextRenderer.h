@@ -95,10 +95,12 @@ class TextRenderer {
     int width = 0, ascent = 0, descent = 0;
   };
   using FontKey = std::tuple<int, bool, int>;
+  using WidthKey = std::tuple<int, bool, int, int, std::u32string>;  // face, bold, size, script, text
 
   TTF_Font* Shaping(const TextRun& run, bool bold, int pixelSize);
   int MeasureRange(std::u32string_view paragraph, const std::vector<TextRun>& runs, std::size_t begin,
                    std::size_t end, const TextStyle& style);
+  int Width(const TextRun& run, std::u32string_view text, const TextStyle& style);
   std::vector<std::pair<std::size_t, std::size_t>> BreakLines(std::u32string_view paragraph,
                                                               const std::vector<TextRun>& runs,
                                                               const TextStyle& style);
@@ -116,6 +118,8 @@ class TextRenderer {
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
   };
   RecentCache<FontKey, std::unique_ptr<TTF_Font, FontCloser>> open_{kMaxOpenFonts};
+  static constexpr std::size_t kMaxKnownWidths = 8192;
+  RecentCache<WidthKey, int> widths_{kMaxKnownWidths};
   std::set<std::string> reported_;
 };
 
