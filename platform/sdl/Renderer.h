@@ -3,12 +3,15 @@
 // rectangles of scroll views. Shared by the window and the offscreen screenshots,
 // so both show the same picture. Pictures and rendered labels are cached per renderer.
 //
-// With the software renderer a scaled or tinted copy is a slow blend through
-// temporary surfaces, so pictures are kept scaled to each size they are drawn at
-// (with the bilinear filter SDL uses) and tinted in each colour they are drawn in,
-// labels tinted too, and all are drawn as plain copies or plain alpha blends;
-// whatever lies under the last opaque picture covering the whole canvas is not
-// drawn at all.
+// Colours are applied by SDL's colour and alpha modulation. With the software
+// renderer a scaled copy is a slow blend through temporary surfaces, so pictures
+// are kept scaled to each size they are drawn at (with the bilinear filter SDL
+// uses) and blitted unscaled; whatever lies under the last opaque picture
+// covering the whole canvas is not drawn at all.
+//
+// Decoded pictures, scaled copies and labels are each kept up to a number of
+// bytes, the least recently drawn dropped first, so memory stays flat however
+// many pictures the game shows.
 #pragma once
 #include <list>
 #include <map>
@@ -58,19 +61,15 @@ class Renderer {
     bool operator<(const LabelKey& o) const;
   };
   struct Label {
-    TexturePtr texture;  // white glyphs (not made for the software renderer)
-    SurfacePtr pixels;   // software renderer: the glyphs, source of the tinted copies
-    std::map<Uint32, TexturePtr> tinted;  // software renderer: by colour, the last few
+    TexturePtr texture;  // white glyphs
     int width = 0, height = 0;
   };
-  // A part of a picture file at a size in output pixels, in a colour.
+  // A part of a picture file at a size in output pixels.
   struct CopyKey {
     std::string file;
     int x, y, w, h, width, height;
-    Uint32 color;
     bool operator<(const CopyKey& o) const {
-      return std::tie(file, x, y, w, h, width, height, color) <
-             std::tie(o.file, o.x, o.y, o.w, o.h, o.width, o.height, o.color);
+      return std::tie(file, x, y, w, h, width, height) < std::tie(o.file, o.x, o.y, o.w, o.h, o.width, o.height);
     }
   };
 
@@ -83,10 +82,9 @@ class Renderer {
   SDL_Texture* TextureOf(LoadedPicture& picture);
   void CopyPicture(const std::string& file, LoadedPicture& picture, const SDL_Rect& src, const SDL_Rect& dst,
                    SDL_Color color);
-  SDL_Texture* PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
-                            const SDL_Rect& dst, SDL_Color color);
-  TexturePtr MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height, SDL_Color color);
-  SDL_Texture* TintedLabel(Label& label, SDL_Color color);
+  SDL_Texture* ScaledCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
+                          const SDL_Rect& dst);
+  TexturePtr MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height);
   void FillRect(const SDL_Rect& rect, SDL_Color color);
   void DrawLabel(const DrawItem& item);
   Label* FindOrRenderLabel(const std::string& text, const TextStyle& style);
@@ -98,7 +96,7 @@ class Renderer {
   SDL_Renderer* sdl_;
   bool software_ = false;
   TextRenderer text_;
-  std::map<std::string, LoadedPicture> pictures_;
+  RecentCache<std::string, LoadedPicture> pictures_;
   std::set<std::string> missing_;
   RecentCache<LabelKey, Label> labels_;
   RecentCache<CopyKey, TexturePtr> copies_;

@@ -90,6 +90,27 @@ TEST_F(RenderTest, PicturesAreTintedAndKeepTheirAspectWhenAsked) {
   EXPECT_TRUE(At(800, 20).Near(kBlack));
 }
 
+// More pictures than the renderer keeps decoded: the first is dropped on the way
+// and read again when it is drawn once more.
+TEST_F(RenderTest, PicturesDroppedFromTheCacheAreLoadedAgain) {
+  constexpr int kPictures = 12;  // 4 MB each decoded
+  auto* o = Place(scene_.root(), "picture", {0, 0, 2560, 1440});
+  auto* image = sdl_test::AddImage(o, {1, 1, 1, 1});
+  std::vector<engine::Sprite> pictures;
+  for (int i = 0; i < kPictures; ++i) {
+    Uint8 shade = static_cast<Uint8>(20 * i);
+    pictures.push_back(sdl_test::WritePicture("many-" + std::to_string(i), 1024, 1024,
+                                              [shade](int, int) { return Rgba{shade, 0, 255}; }));
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kPictures; ++i) {
+      image->sprite = pictures[i];
+      Render();
+      EXPECT_TRUE(At(1280, 720).Near({static_cast<Uint8>(20 * i), 0, 255})) << "round " << round << ", picture " << i;
+    }
+  }
+}
+
 TEST_F(RenderTest, ButtonTintFollowsItsState) {
   auto* o = Box("button", {0, 0, 400, 400}, {1, 1, 1, 1});
   auto* button = o->AddComponent<engine::Button>();
