@@ -26,10 +26,17 @@ MISSION_ICONS = [
     "4_word_wizard", "7_superstar_gamer", "10_spelling_champion", "11_quiz_champion", "12_champion_speed",
     "8_master_gamer", "9_legendary_gamer",
 ]
+# Each piece at the largest size a screen draws it at (pixels of a 2560 x 1440
+# window); 9-sliced pieces cut to their corners and two pixels of middle.
 UI_SIZES = {
-    "panel": (256, 256), "panel-outline": (256, 256), "button": (256, 256), "pill": (256, 128),
-    "circle": (256, 256), "ring": (256, 256), "bar-bg": (256, 64), "bar-fill": (256, 64), "shadow": (256, 256),
-    "logo": (512, 512),
+    "panel": (130, 130), "panel-outline": (130, 130), "button": (194, 194), "pill": (130, 128),
+    "circle": (280, 280), "ring": (190, 190), "bar-bg": (66, 64), "bar-fill": (66, 64), "shadow": (162, 162),
+    "logo": (420, 420), "check": (170, 170), "cross": (170, 170), "coin": (100, 100), "star": (180, 180),
+    "icon-back": (84, 84), "icon-close": (130, 130), "icon-fall": (92, 92), "icon-home": (84, 84),
+    "icon-learn": (96, 96), "icon-missions": (84, 84), "icon-more": (56, 56), "icon-mywords": (32, 32),
+    "icon-next": (96, 96), "icon-play": (54, 54), "icon-prev": (96, 96), "icon-prizes": (84, 84),
+    "icon-quiz": (96, 96), "icon-rate": (56, 56), "icon-restart": (68, 68), "icon-settings": (56, 56),
+    "icon-share": (56, 56), "icon-sound": (88, 88), "icon-type": (92, 92),
 }
 UI_PICTURES = ["heart", "heart-empty", "check", "cross", "coin", "star"]
 UI_GLYPHS = [
@@ -175,7 +182,7 @@ def check_category_and_app_pictures(root):
 
 def check_ui_pieces(root):
     problems = []
-    for name in list(UI_SIZES) + UI_PICTURES + UI_GLYPHS:
+    for name in dict.fromkeys(list(UI_SIZES) + UI_PICTURES + UI_GLYPHS):
         image = load(root, f"ui/{name}")
         if image is None:
             problems.append(f"ui/{name}: missing")
