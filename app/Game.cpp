@@ -6,9 +6,11 @@
 
 #include "app/ScriptDriver.h"
 #include "app/Toast.h"
+#include "core/Packages.h"
 #include "engine/Audio.h"
 #include "engine/Cloud.h"
 #include "engine/Display.h"
+#include "engine/Download.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -28,6 +30,9 @@ void SetUpEngine(const Options& o) {
   std::error_code ec;
   std::filesystem::create_directories(o.dataDir, ec);
   engine::SetPrefs(std::make_unique<engine::PrefStore>((o.dataDir / "prefs.sqlite").string()));
+  packages::Configure(o.dataDir, o.packages.empty() ? engine::FolderUrl(MOTMOT_DEFAULT_PACKAGES) : o.packages);
+  packages::LoadInstalled();
+  packages::RefreshIndex();
   engine::Cloud::Install(std::make_unique<desktop::DesktopCloudPlatform>(o.dataDir, !o.noCloud),
                          std::make_unique<desktop::JsonLinesAnalytics>(o.dataDir / "analytics.jsonl"),
                          std::make_unique<desktop::InboxPushMessaging>(o.dataDir));
@@ -91,7 +96,8 @@ int RunGame(const Options& options) {
   SetUpEngine(options);
   int status = options.headless ? RunHeadless(options) : RunWindowed(options);
   engine::Prefs().Commit();
-  // Services with threads (the push inbox) stop before the process ends.
+  // Services with threads (the push inbox, downloads) stop before the process ends.
   engine::Cloud::Install(nullptr, nullptr, nullptr);
+  packages::StopAll();
   return status;
 }

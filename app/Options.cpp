@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/Download.h"
+
 namespace {
 bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -37,7 +39,7 @@ std::filesystem::path DefaultDataDir() {
 std::string UsageText() {
   return "usage: motmot [--headless --script FILE|-] [--data-dir DIR] [--seed N] [--system-language xx]\n"
          "              [--no-cloud] [--window WxH] [--exit-after-first-frame] [--scene NAME]\n"
-         "              [--resources DIR] [--scenes DIR]\n"
+         "              [--resources DIR] [--scenes DIR] [--packages URL]\n"
          "       motmot push [--data-dir DIR] --topic TOPIC KEY=VALUE...\n";
 }
 
@@ -76,6 +78,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--scenes") {
       if (!value(v) || v.empty()) return fail("--scenes needs a folder");
       o.scenes = v;
+    } else if (a == "--packages") {
+      if (!value(v) || !engine::IsDownloadUrl(v))
+        return fail("--packages needs a file://, http:// or https:// address, not \"" + v + "\"");
+      o.packages = v;
     } else if (a == "--scene") {
       if (!value(v) || v.empty()) return fail("--scene needs a scene name");
       o.firstScene = v;

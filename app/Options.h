@@ -19,6 +19,7 @@ struct Options {
   bool exitAfterFirstFrame = false;
   std::filesystem::path resources;
   std::filesystem::path scenes;
+  std::string packages;  // address of the package source; empty: the build's package folder
   std::string firstScene = "boot";
 };
 

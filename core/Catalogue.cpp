@@ -12,6 +12,7 @@
 #include "core/BuiltIn.h"
 #include "core/CatalogueData.h"
 #include "core/GlobalsManager.h"
+#include "core/Packages.h"
 #include "engine/Cloud.h"
 #include "engine/Log.h"
 
@@ -175,23 +176,31 @@ WordList BuiltInVocabulary() {
   return words;
 }
 
+// The downloadable categories of the package source and of the installed
+// packages join the list (and are stored with it) once it is built or loaded.
 std::string GlobalsManager::InitCategory() {
   categoryList.clear();
-  if (!prefsCategories.Read().empty()) return LoadCategoryValuesJSON();
-  categoryList = BuiltInCategories();
-  return "ok";
+  std::string result = "ok";
+  if (!prefsCategories.Read().empty())
+    result = LoadCategoryValuesJSON();
+  else
+    categoryList = BuiltInCategories();
+  if (packages::JoinCategories(categoryList)) SaveCategoryValuesJSON();
+  return result;
 }
 
-// The word list is built or loaded once per process and then kept in memory. The
-// stored picture-scene progress is restored the same way, so that it survives a
-// restart.
+// The word list is built or loaded once per process and then kept in memory; the
+// words of installed packages that it lacks join it. The stored picture-scene
+// progress is restored the same way, so that it survives a restart.
 std::string GlobalsManager::InitVocabulary() {
   if (wordPremiumList.empty() && !prefsPremiumWords.Read().empty()) LoadPremiumWordValuesJSON();
   if (prefsWords.Read().empty()) {
     SendFirstBuildProperties();
     wordList = BuiltInVocabulary();
+    packages::JoinWords(wordList);
     return "words init";
   }
   if (wordList.empty()) LoadWordValuesJSON();
+  packages::JoinWords(wordList);
   return "";
 }

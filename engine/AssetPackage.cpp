@@ -32,7 +32,7 @@ bool AssetPackage::Contains(const std::string& assetName) const {
 }
 
 std::filesystem::path AssetPackage::FileOf(const std::string& assetName, bool picture) const {
-  if (!IsPlainName(assetName) || !Contains(assetName)) return {};
+  if (!Resources::IsSafePath(assetName) || !Contains(assetName)) return {};
   const auto& extensions = picture ? kPictureExtensions : kSoundExtensions;
   for (const std::string& ext : extensions) {
     std::filesystem::path file = folder_ / (assetName + ext);
@@ -73,10 +73,13 @@ std::shared_ptr<AssetPackage> Load(const std::string& name) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return nullptr;
   std::set<std::string> assets;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    std::string ext = entry.path().extension().string();
-    if (kPictureExtensions.count(ext) || kSoundExtensions.count(ext)) assets.insert(entry.path().stem().string());
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    std::string ext = it->path().extension().string();
+    if (!kPictureExtensions.count(ext) && !kSoundExtensions.count(ext)) continue;
+    std::string asset = it->path().lexically_relative(folder).replace_extension().generic_string();
+    if (Resources::IsSafePath(asset)) assets.insert(asset);
   }
   auto package = std::make_shared<AssetPackage>(name, folder, std::vector<std::string>(assets.begin(), assets.end()));
   Packages().loaded.push_back(package);
@@ -84,6 +87,12 @@ std::shared_ptr<AssetPackage> Load(const std::string& name) {
 }
 
 std::vector<std::shared_ptr<AssetPackage>> Loaded() { return Packages().loaded; }
+
+void Unload(const std::string& name) {
+  auto& loaded = Packages().loaded;
+  loaded.erase(std::remove_if(loaded.begin(), loaded.end(), [&](const auto& p) { return p->name() == name; }),
+               loaded.end());
+}
 void UnloadAll() { Packages().loaded.clear(); }
 
 }  // namespace AssetPackages

@@ -17,6 +17,7 @@ class AssetPackage {
  public:
   AssetPackage(std::string name, std::filesystem::path folder, std::vector<std::string> assets);
   const std::string& name() const { return name_; }
+  const std::filesystem::path& folder() const { return folder_; }
   // Asset names in sorted order.
   const std::vector<std::string>& AssetNames() const { return assets_; }
   bool Contains(const std::string& assetName) const;
@@ -39,6 +40,8 @@ std::vector<std::string> Available();
 // Loads the package `name` (once; later calls return the same one); nullptr when
 // the name is not a plain name or no such folder exists.
 std::shared_ptr<AssetPackage> Load(const std::string& name);
+// Forgets the loaded package `name` (its folder is about to be replaced).
+void Unload(const std::string& name);
 // The packages loaded so far, in load order.
 std::vector<std::shared_ptr<AssetPackage>> Loaded();
 void UnloadAll();

@@ -1,7 +1,9 @@
 // Resource lookup confined to the resource root (see Resources.h).
 #include "engine/Resources.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace engine::Resources {
 namespace {
@@ -13,15 +15,34 @@ std::filesystem::path& RootStorage() {
 constexpr std::array<const char*, 6> kPictureExtensions{".png", ".webp", ".jpg", ".jpeg", ".bmp", ".svg"};
 constexpr std::array<const char*, 4> kSoundExtensions{".ogg", ".wav", ".mp3", ".flac"};
 
+struct MountPoint {
+  std::string prefix;  // ends in '/'
+  std::filesystem::path folder;
+};
+std::vector<MountPoint>& Mounts() {
+  static std::vector<MountPoint> mounts;
+  return mounts;
+}
+
+template <std::size_t N>
+std::optional<std::filesystem::path> FindIn(const std::filesystem::path& folder, const std::string& path,
+                                            const std::array<const char*, N>& extensions) {
+  for (const char* ext : extensions) {
+    std::filesystem::path candidate = folder / (path + ext);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
 template <std::size_t N>
 std::optional<std::filesystem::path> FindWith(const std::string& path,
                                               const std::array<const char*, N>& extensions) {
   if (!IsSafePath(path)) return std::nullopt;
-  for (const char* ext : extensions) {
-    std::filesystem::path candidate = RootStorage() / (path + ext);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
-  }
+  if (auto found = FindIn(RootStorage(), path, extensions)) return found;
+  for (const MountPoint& mount : Mounts())
+    if (path.size() > mount.prefix.size() && path.compare(0, mount.prefix.size(), mount.prefix) == 0)
+      if (auto found = FindIn(mount.folder, path.substr(mount.prefix.size()), extensions)) return found;
   return std::nullopt;
 }
 }  // namespace
@@ -58,5 +79,20 @@ AudioClip LoadClip(const std::string& path) {
   auto found = FindWith(path, kSoundExtensions);
   return AudioClip{path, found ? found->string() : std::string()};
 }
+
+void Mount(const std::string& prefix, const std::filesystem::path& folder) {
+  MountPoint mount{prefix.empty() || prefix.back() == '/' ? prefix : prefix + "/", folder};
+  for (const MountPoint& m : Mounts())
+    if (m.prefix == mount.prefix && m.folder == mount.folder) return;
+  Mounts().push_back(std::move(mount));
+}
+
+void Unmount(const std::filesystem::path& folder) {
+  auto& mounts = Mounts();
+  mounts.erase(std::remove_if(mounts.begin(), mounts.end(), [&](const MountPoint& m) { return m.folder == folder; }),
+               mounts.end());
+}
+
+void UnmountAll() { Mounts().clear(); }
 
 }  // namespace engine::Resources

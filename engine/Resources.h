@@ -1,6 +1,9 @@
 // Resources by path without extension ("words/images/3"), found under one resource
 // root. A path that would leave the root (absolute, "..", backslashes, NUL) is
 // refused. A missing resource gives an empty sprite or a silent clip, never an error.
+// Folders can be mounted under a prefix of the resource paths: a path the root does
+// not have is then looked for in them ("words/images/2001" in a downloaded
+// category's folder mounted at "words" is <folder>/images/2001.png).
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -32,6 +35,11 @@ bool IsSafePath(const std::string& path);
 // The file for `path` with one of the known extensions, if present.
 std::optional<std::filesystem::path> Find(const std::string& path);
 Sprite LoadSprite(const std::string& path);
+// Adds `folder` as a place for the paths under `prefix` (once per pair); the root
+// still comes first. Unmount removes every mount of the folder.
+void Mount(const std::string& prefix, const std::filesystem::path& folder);
+void Unmount(const std::filesystem::path& folder);
+void UnmountAll();
 AudioClip LoadClip(const std::string& path);
 }  // namespace Resources
 

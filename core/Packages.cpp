@@ -1,0 +1,498 @@
+// Downloadable categories: source, installed packages, glue and retrieval (see Packages.h).
+//
+// Index: 1. configuration  2. installed packages  3. glue with the shared lists
+//        4. the index  5. retrieval (worker side, then main-thread side)
+#include "core/Packages.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "engine/AssetPackage.h"
+#include "engine/Download.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PackageArchive.h"
+#include "engine/Resources.h"
+
+namespace fs = std::filesystem;
+
+namespace packages {
+
+struct Retrieval::Job {
+  int categoryID = 0;
+  std::string source;
+  fs::path dataDir;
+  long stallSeconds = 30;
+  engine::DownloadProgress progress;
+  std::atomic<std::uint64_t> size{0};
+  std::atomic<bool> finished{false};  // the worker has returned
+  mutable std::mutex mutex;           // guards state and message; held while the package is renamed in
+  State state = State::Running;
+  std::string message;
+};
+
+namespace {
+
+// ---- 1. Configuration -------------------------------------------------------
+
+struct Worker {
+  std::shared_ptr<Retrieval::Job> job;
+  std::thread thread;
+};
+
+struct Shared {
+  fs::path dataDir;
+  std::string source;
+  long stallSeconds = 30;
+  std::optional<PackageIndex> index;
+  std::map<int, Manifest> installed;  // loaded packages by category id
+  std::vector<Worker> workers;
+  std::shared_ptr<std::atomic<bool>> indexCancel = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> indexDone = std::make_shared<std::atomic<bool>>(false);
+  std::thread indexWorker;
+};
+Shared& Registry() {
+  static Shared shared;
+  return shared;
+}
+
+fs::path InstalledRoot(const fs::path& dataDir) { return dataDir / "packages"; }
+fs::path StagingRoot(const fs::path& dataDir) { return dataDir / "package-staging"; }
+fs::path IconsFolder(const fs::path& dataDir) { return dataDir / "package-icons"; }
+
+std::optional<std::string> ReadSmallFile(const fs::path& file, std::size_t limit) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec || size > limit) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in && !in.eof()) return std::nullopt;
+  return text.str();
+}
+
+// Writes beside and renames, so a reader never sees half a file.
+bool WriteFileAtomically(const fs::path& file, std::string_view bytes) {
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  const fs::path partial = file.string() + ".part";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      fs::remove(partial, ec);
+      return false;
+    }
+  }
+  fs::rename(partial, file, ec);
+  if (ec) fs::remove(partial, ec);
+  return !ec;
+}
+
+bool LooksLikePicture(std::string_view bytes) {
+  return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0 || bytes.rfind("\xff\xd8\xff", 0) == 0;
+}
+
+// ---- 2. Installed packages --------------------------------------------------
+
+// The category id of an installed folder's name ("category12" → 12), or 0.
+int CategoryOfFolderName(const std::string& name) {
+  const std::string prefix = "category";
+  if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) return 0;
+  int id = 0;
+  auto [end, error] = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), id);
+  if (error != std::errc() || end != name.data() + name.size() || PackageName(id) != name) return 0;
+  return id >= kFirstCategoryID && id <= kLastCategoryID ? id : 0;
+}
+
+// The manifest of an unpacked package folder, checked against its category id.
+Parsed<Manifest> ReadManifestOf(const fs::path& folder, int categoryID) {
+  auto bytes = ReadSmallFile(folder / "manifest.json", kMaxManifestBytes);
+  if (!bytes) return {std::nullopt, "The package has no readable manifest."};
+  Parsed<Manifest> manifest = ParseManifest(*bytes);
+  if (manifest.value && manifest.value->categoryID != categoryID)
+    return {std::nullopt, "The package is for category " + std::to_string(manifest.value->categoryID) +
+                              ", not " + std::to_string(categoryID) + "."};
+  if (manifest.value)
+    for (const Word& word : manifest.value->words) {
+      std::error_code ec;
+      if (!fs::is_regular_file(folder / "images" / (std::to_string(word.wordID) + ".png"), ec))
+        return {std::nullopt, "The package has no picture for word " + std::to_string(word.wordID) + "."};
+    }
+  return manifest;
+}
+
+void CopyIconOf(const fs::path& folder, int categoryID, bool replace) {
+  const fs::path icon = IconsFolder(Registry().dataDir) / (std::to_string(categoryID) + ".png");
+  std::error_code ec;
+  if (!replace && fs::exists(icon, ec)) return;
+  if (auto bytes = ReadSmallFile(folder / "icon.png", kMaxIconBytes); bytes && LooksLikePicture(*bytes))
+    WriteFileAtomically(icon, *bytes);
+}
+
+// Loads an installed package in the engine and mounts it; main thread.
+bool LoadPackage(int categoryID, Manifest manifest) {
+  const std::string name = PackageName(categoryID);
+  engine::AssetPackages::Unload(name);
+  auto package = engine::AssetPackages::Load(name);
+  if (!package) return false;
+  engine::Resources::Mount(GlobalsManager::resourcePath, package->folder());
+  Registry().installed[categoryID] = std::move(manifest);
+  auto& loaded = GlobalsManager::loadedAssetPackages;
+  loaded.erase(std::remove_if(loaded.begin(), loaded.end(), [&](const auto& p) { return p->name() == name; }),
+               loaded.end());
+  loaded.push_back(package);
+  return true;
+}
+
+// ---- 3. Glue with the shared lists ------------------------------------------
+
+std::shared_ptr<Category> FindCategory(const CategoryList& list, int id) {
+  for (const auto& category : list)
+    if (category && category->categoryID == id) return category;
+  return nullptr;
+}
+
+// Inserts before the first category with a larger id, so a list ordered by id stays so.
+void InsertById(CategoryList& list, std::shared_ptr<Category> category) {
+  auto at = std::find_if(list.begin(), list.end(),
+                         [&](const auto& c) { return c && c->categoryID > category->categoryID; });
+  list.insert(at, std::move(category));
+}
+
+// ---- 4. The index -----------------------------------------------------------
+
+// Fetches the icons of the index into the icons folder; a bad one is skipped.
+void FetchIcons(const PackageIndex& index, const std::string& source, const fs::path& dataDir, long stall,
+                const std::atomic<bool>& cancel) {
+  for (const IndexEntry& entry : index.categories) {
+    if (cancel) return;
+    engine::DownloadProgress progress;
+    std::string bytes;
+    auto result = engine::DownloadToMemory(engine::JoinUrl(source, entry.icon), bytes, {kMaxIconBytes, stall}, progress);
+    if (!result.ok() || !LooksLikePicture(bytes)) {
+      engine::Log("Packages: no icon for category " + std::to_string(entry.id) + ": " +
+                  (result.ok() ? "not a picture." : result.error));
+      continue;
+    }
+    const fs::path file = IconsFolder(dataDir) / (std::to_string(entry.id) + ".png");
+    if (ReadSmallFile(file, kMaxIconBytes) != bytes) WriteFileAtomically(file, bytes);
+  }
+}
+
+// The index of the source; the error says why there is none.
+Parsed<PackageIndex> FetchIndex(const std::string& source, long stall, engine::DownloadProgress& progress) {
+  std::string bytes;
+  auto result = engine::DownloadToMemory(engine::JoinUrl(source, "index.json"), bytes, {kMaxIndexBytes, stall}, progress);
+  if (!result.ok()) return {std::nullopt, result.error};
+  return ParseIndex(bytes);
+}
+
+// Joins a freshly read index, once the start screen has filled the shared list.
+void AdoptIndex(PackageIndex index) {
+  Registry().index = std::move(index);
+  if (!GlobalsManager::categoryList.empty() && JoinCategories(GlobalsManager::categoryList))
+    GlobalsManager::SaveCategoryValuesJSON();
+}
+
+// ---- 5. Retrieval: worker side ----------------------------------------------
+
+using Job = Retrieval::Job;
+
+void Fail(Job& job, std::string message) {
+  std::lock_guard<std::mutex> lock(job.mutex);
+  if (job.state == Retrieval::State::Running) {
+    job.state = Retrieval::State::Failed;
+    job.message = std::move(message);
+  }
+}
+
+// Puts the unpacked folder in place of the installed one; the old one is removed.
+std::string RenameIntoPlace(const fs::path& unpacked, const fs::path& target, const fs::path& scratch) {
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  const fs::path previous = scratch / "previous";
+  const bool hadPrevious = fs::exists(target, ec);
+  if (hadPrevious) {
+    fs::rename(target, previous, ec);
+    if (ec) return "Could not move the old copy of the package aside: " + ec.message() + ".";
+  }
+  fs::rename(unpacked, target, ec);
+  if (ec) {
+    std::error_code restore;
+    if (hadPrevious) fs::rename(previous, target, restore);
+    return "Could not put the package in place: " + ec.message() + ".";
+  }
+  return "";
+}
+
+void FinishOnMainThread(const std::shared_ptr<Job>& job, Manifest manifest);
+
+// Every step of a retrieval that does not touch the shared state; on success the
+// package is in place and `installed` holds its manifest.
+std::string RunRetrieval(const std::shared_ptr<Job>& job, const fs::path& scratch, std::optional<Manifest>& installed) {
+  Parsed<PackageIndex> index = FetchIndex(job->source, job->stallSeconds, job->progress);
+  if (!index.value) return "The package list cannot be read. " + index.error;
+  const IndexEntry* entry = index.value->Find(job->categoryID);
+  if (!entry) return "This category is not offered by the package source.";
+  job->size = entry->size;
+
+  std::error_code ec;
+  fs::create_directories(scratch, ec);
+  if (ec) return "Could not create " + scratch.string() + ": " + ec.message() + ".";
+  const fs::path archive = scratch / "archive";
+  auto download = engine::DownloadToFile(engine::JoinUrl(job->source, entry->address), archive,
+                                         {entry->size, job->stallSeconds}, job->progress);
+  if (!download.ok()) return download.error;
+  if (download.bytes != entry->size)
+    return "The download is incomplete: " + std::to_string(download.bytes) + " of " + std::to_string(entry->size) +
+           " bytes arrived.";
+  if (engine::Sha256OfFile(archive) != entry->sha256) return "The download is damaged: its checksum is wrong.";
+
+  const fs::path unpacked = scratch / "content";
+  fs::create_directories(unpacked, ec);
+  if (std::string error = engine::UnpackArchive(archive, unpacked, {}, &job->progress.cancel); !error.empty())
+    return error;
+  fs::remove(archive, ec);
+  Parsed<Manifest> manifest = ReadManifestOf(unpacked, job->categoryID);
+  if (!manifest.value) return manifest.error;
+
+  std::lock_guard<std::mutex> lock(job->mutex);
+  if (job->progress.cancel) return "The retrieval was cancelled.";
+  if (std::string error = RenameIntoPlace(unpacked, InstalledFolder(job->categoryID), scratch); !error.empty())
+    return error;
+  installed = std::move(manifest.value);
+  return "";
+}
+
+// The worker: the retrieval, then the clean-up of its scratch folder, then the
+// outcome (so whoever polls sees a finished job with nothing left behind).
+void WorkerMain(std::shared_ptr<Job> job, fs::path scratch) {
+  std::optional<Manifest> installed;
+  std::string error = RunRetrieval(job, scratch, installed);
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+  if (installed) {
+    auto finish = [job, m = std::move(*installed)]() mutable { FinishOnMainThread(job, std::move(m)); };
+    engine::Engine::Get().PostToMainThread(std::move(finish));
+  } else {
+    engine::Log("Packages: category " + std::to_string(job->categoryID) + " not installed: " + error);
+    Fail(*job, error);
+  }
+  job->finished = true;
+}
+
+// ---- 5. Retrieval: main-thread side -----------------------------------------
+
+void FinishOnMainThread(const std::shared_ptr<Job>& job, Manifest manifest) {
+  const int id = job->categoryID;
+  CopyIconOf(InstalledFolder(id), id, true);
+  if (!LoadPackage(id, std::move(manifest))) {
+    Fail(*job, "The package could not be loaded.");
+    return;
+  }
+  JoinWords(GlobalsManager::wordList);
+  if (auto category = FindCategory(GlobalsManager::categoryList, id))
+    category->categoryStatus = 4;
+  else
+    JoinCategories(GlobalsManager::categoryList);
+  GlobalsManager::SaveWordValuesJSON();
+  GlobalsManager::SaveCategoryValuesJSON();
+  std::lock_guard<std::mutex> lock(job->mutex);
+  job->state = Retrieval::State::Succeeded;
+}
+
+void ReapFinishedWorkers() {
+  auto& workers = Registry().workers;
+  for (auto it = workers.begin(); it != workers.end();) {
+    if (it->job->finished) {
+      it->thread.join();
+      it = workers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace
+
+// ---- 1. Configuration -------------------------------------------------------
+
+void Configure(const fs::path& dataDir, const std::string& sourceUrl) {
+  Registry().dataDir = dataDir;
+  Registry().source = sourceUrl;
+  engine::AssetPackages::SetRoot(InstalledRoot(dataDir));
+  engine::Resources::Mount(GlobalsManager::resourcePath + "/category", IconsFolder(dataDir));
+}
+
+const std::string& SourceUrl() { return Registry().source; }
+const fs::path& DataDir() { return Registry().dataDir; }
+void SetStallSeconds(long seconds) { Registry().stallSeconds = seconds; }
+
+std::string PackageName(int categoryID) { return "category" + std::to_string(categoryID); }
+fs::path InstalledFolder(int categoryID) { return InstalledRoot(Registry().dataDir) / PackageName(categoryID); }
+
+// ---- 2. Installed packages --------------------------------------------------
+
+void LoadInstalled() {
+  if (Registry().dataDir.empty()) return;
+  std::error_code ec;
+  fs::remove_all(StagingRoot(Registry().dataDir), ec);
+  for (const std::string& name : engine::AssetPackages::Available()) {
+    const int id = CategoryOfFolderName(name);
+    if (!id || Registry().installed.count(id)) continue;
+    const fs::path folder = InstalledRoot(Registry().dataDir) / name;
+    Parsed<Manifest> manifest = ReadManifestOf(folder, id);
+    if (!manifest.value) {
+      engine::Log("Packages: " + name + " is not loaded: " + manifest.error);
+      continue;
+    }
+    CopyIconOf(folder, id, false);
+    LoadPackage(id, std::move(*manifest.value));
+  }
+}
+
+const Manifest* InstalledManifest(int categoryID) {
+  auto it = Registry().installed.find(categoryID);
+  return it == Registry().installed.end() ? nullptr : &it->second;
+}
+
+// ---- 3. Glue with the shared lists ------------------------------------------
+
+bool JoinCategories(CategoryList& list) {
+  bool changed = false;
+  if (Registry().index)
+    for (const IndexEntry& entry : Registry().index->categories)
+      if (!FindCategory(list, entry.id)) {
+        InsertById(list, std::make_shared<Category>(CategoryOf(entry)));
+        changed = true;
+      }
+  for (const auto& [id, manifest] : Registry().installed) {
+    if (auto category = FindCategory(list, id)) {
+      if (category->categoryStatus == 3) {
+        category->categoryStatus = 4;
+        changed = true;
+      }
+      continue;
+    }
+    InsertById(list, std::make_shared<Category>(1, id, manifest.names.at("en"), 4, id));
+    changed = true;
+  }
+  return changed;
+}
+
+bool JoinWords(WordList& list) {
+  std::set<int> present;
+  for (const auto& word : list)
+    if (word) present.insert(word->wordID);
+  bool changed = false;
+  for (const auto& [id, manifest] : Registry().installed)
+    for (const Word& word : manifest.words)
+      if (present.insert(word.wordID).second) {
+        list.push_back(std::make_shared<Word>(word));
+        changed = true;
+      }
+  return changed;
+}
+
+// ---- 4. The index -----------------------------------------------------------
+
+void RefreshIndex() {
+  Shared& shared = Registry();
+  if (shared.source.empty()) return;
+  if (shared.indexWorker.joinable()) {
+    if (!*shared.indexDone) return;
+    shared.indexWorker.join();
+  }
+  shared.indexCancel->store(false);
+  shared.indexDone->store(false);
+  shared.indexWorker = std::thread([source = shared.source, dataDir = shared.dataDir, stall = shared.stallSeconds,
+                                    cancel = shared.indexCancel, done = shared.indexDone] {
+    struct MarkDone {
+      std::atomic<bool>& done;
+      ~MarkDone() { done = true; }
+    } markDone{*done};
+    engine::DownloadProgress progress;
+    Parsed<PackageIndex> index = FetchIndex(source, stall, progress);
+    if (!index.value) {
+      engine::Log("Packages: the package list of " + source + " cannot be read: " + index.error);
+      return;
+    }
+    FetchIcons(*index.value, source, dataDir, stall, *cancel);
+    if (*cancel) return;
+    engine::Engine::Get().PostToMainThread([index = std::move(*index.value)]() mutable { AdoptIndex(std::move(index)); });
+  });
+}
+
+const PackageIndex* CurrentIndex() { return Registry().index ? &*Registry().index : nullptr; }
+
+// ---- 5. Retrieval -----------------------------------------------------------
+
+std::shared_ptr<Retrieval> Retrieval::Start(int categoryID) {
+  ReapFinishedWorkers();
+  static std::atomic<unsigned> serial{0};
+  auto job = std::make_shared<Job>();
+  job->categoryID = categoryID;
+  job->source = Registry().source;
+  job->dataDir = Registry().dataDir;
+  job->stallSeconds = Registry().stallSeconds;
+  auto retrieval = std::make_shared<Retrieval>(job);
+  if (job->source.empty() || job->dataDir.empty()) {
+    Fail(*job, "No package source is set.");
+    job->finished = true;
+    return retrieval;
+  }
+  const fs::path scratch = StagingRoot(job->dataDir) / (PackageName(categoryID) + "-" + std::to_string(++serial));
+  Registry().workers.push_back({job, std::thread(WorkerMain, job, scratch)});
+  return retrieval;
+}
+
+Retrieval::Status Retrieval::Poll() const {
+  Status status;
+  {
+    std::lock_guard<std::mutex> lock(job_->mutex);
+    status.state = job_->state;
+    status.message = job_->message;
+  }
+  const std::uint64_t size = job_->size;
+  if (size > 0) status.percent = static_cast<int>(std::min<std::uint64_t>(100, job_->progress.received * 100 / size));
+  return status;
+}
+
+void Retrieval::Cancel() {
+  job_->progress.cancel = true;
+  Fail(*job_, "The retrieval was cancelled.");
+}
+
+int Retrieval::categoryID() const { return job_->categoryID; }
+
+void StopAll() {
+  Shared& shared = Registry();
+  shared.indexCancel->store(true);
+  for (Worker& worker : shared.workers) worker.job->progress.cancel = true;
+  for (Worker& worker : shared.workers) worker.thread.join();
+  shared.workers.clear();
+  if (shared.indexWorker.joinable()) shared.indexWorker.join();
+}
+
+void ResetForTests() {
+  StopAll();
+  for (const auto& [id, manifest] : Registry().installed) engine::Resources::Unmount(InstalledFolder(id));
+  if (!Registry().dataDir.empty()) engine::Resources::Unmount(IconsFolder(Registry().dataDir));
+  Registry().installed.clear();
+  Registry().index.reset();
+  Registry().source.clear();
+  Registry().dataDir.clear();
+  Registry().stallSeconds = 30;
+  engine::AssetPackages::UnloadAll();
+}
+
+}  // namespace packages

@@ -1,0 +1,35 @@
+// Reading downloaded archives with libarchive: a tar archive (compressed or not)
+// is unpacked into an empty folder after checking every entry: only plain files
+// and folders with relative paths that stay inside the folder (no absolute path,
+// no "..", no link, no device), at most a number of entries and of unpacked
+// bytes. Also the SHA-256 of a file, to check a download against its index.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct UnpackLimits {
+  std::uint64_t maxBytes = 64ull * 1024 * 1024;
+  std::size_t maxEntries = 5000;
+};
+
+// True for a relative entry path made of plain names ("images/12.png"; no "/a",
+// "a/../b", "a\b", empty parts or NUL).
+bool IsSafeEntryPath(std::string_view path);
+
+// Unpacks `archive` into the existing folder `folder`. Returns "" on success,
+// else a sentence saying what was wrong; on failure the folder may hold part of
+// the entries (the caller removes it). `cancel`, when set, stops between entries.
+std::string UnpackArchive(const std::filesystem::path& archive, const std::filesystem::path& folder,
+                          const UnpackLimits& limits, const std::atomic<bool>* cancel = nullptr);
+
+// Lower-case hex SHA-256 of the file's bytes; "" when it cannot be read.
+std::string Sha256OfFile(const std::filesystem::path& file);
+// Lower-case hex SHA-256 of `bytes`.
+std::string Sha256Of(std::string_view bytes);
+
+}  // namespace engine

@@ -1,0 +1,376 @@
+// Downloadable categories: reading the index and manifests, installing a package
+// from a file or HTTP source, the bad inputs that must fail with nothing installed
+// and the stored progress untouched, and what start-up finds again.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "core/Packages.h"
+#include "engine/AssetPackage.h"
+#include "engine/Download.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "tests/core/CoreFixture.h"
+#include "tests/core/PackageFixture.h"
+
+namespace fs = std::filesystem;
+using package_test::Entry;
+using package_test::TarGz;
+
+namespace {
+
+class PackagesTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    packages::ResetForTests();
+    root_ = fs::temp_directory_path() / ("motmot-packages-test-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "res");
+    previousRoot_ = engine::Resources::Root();
+    engine::Resources::SetRoot(root_ / "res");
+  }
+  void TearDown() override {
+    packages::ResetForTests();
+    engine::Engine::Get().Reset();
+    engine::Resources::SetRoot(previousRoot_);
+    fs::remove_all(root_);
+    CoreTest::TearDown();
+  }
+
+  // A package source folder with an index of the given categories (id → archive bytes).
+  std::string Publish(const std::string& name, const std::map<int, std::string>& archives) {
+    const fs::path folder = root_ / name;
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [id, archive] : archives) {
+      const std::string file = "category" + std::to_string(id) + ".tar.gz";
+      package_test::WriteFile(folder / file, archive);
+      package_test::WriteFile(folder / ("icon" + std::to_string(id) + ".png"), package_test::kPng);
+      list.push_back(package_test::IndexEntryJson(id, archive, file));
+    }
+    package_test::WriteFile(folder / "index.json", nlohmann::json{{"format", 1}, {"categories", list}}.dump());
+    return engine::FolderUrl(folder);
+  }
+
+  void Configure(const std::string& url, const std::string& data = "data") {
+    packages::Configure(root_ / data, url);
+    packages::SetStallSeconds(1);
+  }
+
+  // Runs frames until the job ends (posted work runs at the start of a frame).
+  static packages::Retrieval::Status RunToEnd(const std::shared_ptr<packages::Retrieval>& job) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      engine::Engine::Get().Step(1.0 / 60);
+      auto status = job->Poll();
+      if (status.state != packages::Retrieval::State::Running) return status;
+      if (std::chrono::steady_clock::now() > deadline) return {packages::Retrieval::State::Running, -1, "timed out"};
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  static void WaitForIndex() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!packages::CurrentIndex() && std::chrono::steady_clock::now() < deadline) {
+      engine::Engine::Get().Step(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  static std::string StoreText() { return engine::Prefs().Dump().dump(); }
+
+  bool NothingInstalled(const std::string& data = "data") const {
+    std::error_code ec;
+    const bool staged = fs::exists(root_ / data / "package-staging", ec) &&
+                        !fs::is_empty(root_ / data / "package-staging", ec);
+    return !fs::exists(root_ / data / "packages" / "category2", ec) && !staged &&
+           engine::AssetPackages::Loaded().empty() && GlobalsManager::loadedAssetPackages.empty();
+  }
+
+  fs::path root_;
+  fs::path previousRoot_;
+};
+
+TEST_F(PackagesTest, AFetchedCategoryIsInstalledJoinedStoredAndFoundAgainAtStart) {
+  Configure(Publish("source", {{2, TarGz(package_test::GoodPackage(2))}}));
+  StartUp();
+  packages::RefreshIndex();
+  WaitForIndex();
+  ASSERT_EQ(GlobalsManager::categoryList.size(), 2u);
+  EXPECT_EQ(GlobalsManager::categoryList[1]->categoryID, 2);
+  EXPECT_EQ(GlobalsManager::categoryList[1]->categoryStatus, 3) << "listed, not fetched";
+  EXPECT_EQ(GlobalsManager::categoryList[1]->categoryName, "Things 2");
+  EXPECT_NE(GlobalsManager::prefsCategories.Read().find("\"categoryID\":2,\"categoryName\":\"Things 2\",\"categoryStatus\":3"),
+            std::string::npos);
+  EXPECT_FALSE(engine::Resources::LoadSprite("words/category/2").empty()) << "the index's icon is shown before a download";
+
+  auto status = RunToEnd(packages::Retrieval::Start(2));
+  ASSERT_EQ(status.state, packages::Retrieval::State::Succeeded) << status.message;
+  EXPECT_EQ(GlobalsManager::GetCategoryStatus(2), 4);
+  EXPECT_EQ(GlobalsManager::GetCategoryWordsCount(2), 2);
+  ASSERT_NE(WordWithId(2001), nullptr);
+  EXPECT_EQ(WordWithId(2001)->categoryID, 2);
+  EXPECT_EQ(WordWithId(2001)->wordNameFr, "la chose 2001");
+  EXPECT_NE(GlobalsManager::prefsWords.Read().find("\"wordID\":2002"), std::string::npos);
+  ASSERT_EQ(GlobalsManager::loadedAssetPackages.size(), 1u);
+  EXPECT_EQ(GlobalsManager::loadedAssetPackages[0]->name(), "category2");
+  const auto picture = engine::Resources::LoadSprite("words/images/2001");
+  EXPECT_EQ(fs::path(picture.file), root_ / "data" / "packages" / "category2" / "images" / "2001.png");
+  EXPECT_FALSE(engine::Resources::LoadClip("words/soundsfr/2001").empty());
+  EXPECT_TRUE(fs::is_empty(root_ / "data" / "package-staging"));
+
+  // Progress on a downloaded word, then a new process whose source cannot be read.
+  WordWithId(2001)->learnStatus = 1;
+  GlobalsManager::SaveWordValuesJSON();
+  const std::string stored = StoreText();
+  packages::ResetForTests();
+  GlobalsManager::ResetForTests();
+  Configure("file:///nowhere/at/all/");
+  packages::LoadInstalled();
+  packages::RefreshIndex();
+  StartUp();
+  packages::StopAll();
+  engine::Engine::Get().Step(1.0 / 60);
+  EXPECT_EQ(StoreText(), stored);
+  EXPECT_EQ(GlobalsManager::GetCategoryStatus(2), 4);
+  EXPECT_EQ(GlobalsManager::GetLearntWordsCount(2), 1) << "progress on downloaded words is kept";
+  EXPECT_EQ(GlobalsManager::GetCategoryWordsCount(2), 2) << "no word joined twice";
+  EXPECT_FALSE(engine::Resources::LoadSprite("words/images/2002").empty());
+  EXPECT_EQ(engine::AssetPackages::Loaded().size(), 1u);
+}
+
+TEST_F(PackagesTest, InstalledPackagesJoinAFreshListAndIndexCategoriesKeepIdOrder) {
+  Configure(Publish("source", {{2, TarGz(package_test::GoodPackage(2))}}));
+  StartUp();
+  ASSERT_EQ(RunToEnd(packages::Retrieval::Start(2)).state, packages::Retrieval::State::Succeeded);
+  // The store is wiped (a foreign version marker); the package on disk is still found.
+  engine::Prefs().DeleteAll();
+  packages::ResetForTests();
+  GlobalsManager::ResetForTests();
+  Configure(Publish("source2", {{5, TarGz(package_test::GoodPackage(5))}, {3, TarGz(package_test::GoodPackage(3))}}));
+  packages::LoadInstalled();
+  StartUp();
+  std::vector<int> statuses;
+  for (int id : {1, 2}) statuses.push_back(GlobalsManager::GetCategoryStatus(id));
+  EXPECT_EQ(statuses, (std::vector<int>{1, 4}));
+  EXPECT_EQ(GlobalsManager::GetCategoryWordsCount(2), 2) << "its words join the built-in list";
+  EXPECT_EQ(GlobalsManager::GetWordsCount(), 102);
+  packages::RefreshIndex();
+  WaitForIndex();
+  std::vector<int> ids;
+  for (const auto& c : GlobalsManager::categoryList) ids.push_back(c->categoryID);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 5}));
+  EXPECT_EQ(GlobalsManager::GetCategoryStatus(5), 3);
+}
+
+TEST_F(PackagesTest, AnUnreadableSourceLeavesTheStoredListAsItWas) {
+  for (const char* source : {"file:///nowhere/", "http://127.0.0.1:9/"}) {
+    Configure(source);
+    StartUp();
+    const std::string stored = StoreText();
+    packages::RefreshIndex();
+    packages::StopAll();
+    engine::Engine::Get().Step(1.0 / 60);
+    EXPECT_EQ(packages::CurrentIndex(), nullptr) << source;
+    EXPECT_EQ(GlobalsManager::categoryList.size(), 1u) << source;
+    EXPECT_EQ(StoreText(), stored) << source;
+  }
+}
+
+// Each bad input ends in a failure that says what was wrong, installs nothing and
+// leaves the store byte-identical; a second attempt from a good source succeeds.
+TEST_F(PackagesTest, BadInputsFailWithNothingInstalledAndTheStoreUntouched) {
+  package_test::HttpServer server;
+  const std::string good = TarGz(package_test::GoodPackage(2));
+  auto withEntry = [](Entry extra) {
+    auto entries = package_test::GoodPackage(2);
+    entries.push_back(std::move(extra));
+    return TarGz(entries);
+  };
+  auto manifestOnly = [](const std::string& manifest) {
+    auto entries = package_test::GoodPackage(2);
+    entries[0].data = manifest;
+    return TarGz(entries);
+  };
+  auto indexLying = [&](const std::string& name, std::int64_t sizeChange, bool badHash) {
+    std::string url = Publish(name, {{2, good}});
+    auto entry = package_test::IndexEntryJson(2, good, "category2.tar.gz");
+    entry["size"] = static_cast<std::int64_t>(good.size()) + sizeChange;
+    if (badHash) entry["sha256"] = std::string(64, 'a');
+    package_test::WriteFile(root_ / name / "index.json",
+                            nlohmann::json{{"format", 1}, {"categories", {entry}}}.dump());
+    return url;
+  };
+  auto served = [&](std::string archive, package_test::HttpServer::Reply reply, bool archiveMissing = false) {
+    server.Set("/index.json", {nlohmann::json{{"format", 1},
+                                              {"categories", {package_test::IndexEntryJson(2, archive, "c2.tgz")}}}
+                                   .dump()});
+    reply.body = archive;
+    if (archiveMissing)
+      server.Remove("/c2.tgz");
+    else
+      server.Set("/c2.tgz", reply);
+    return server.Url();
+  };
+  std::mt19937 random(7);
+  std::string noise(400 * 1024, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+
+  struct Case {
+    const char* name;
+    std::function<std::string()> source;  // sets up the source, returns its address
+    const char* says;                     // part of the failure message
+    int fileSizeLimit = 0;                // a full disk: writes fail past this many bytes
+  };
+  const std::vector<Case> cases = {
+      {"index not JSON", [&] { std::string u = Publish("s1", {}); package_test::WriteFile(root_ / "s1" / "index.json", "{oops"); return u; }, "not valid JSON"},
+      {"no index", [&] { return engine::FolderUrl(root_ / "empty"); }, "package list cannot be read"},
+      {"category not listed", [&] { return Publish("s2", {{3, good}}); }, "not offered"},
+      {"index says smaller", [&] { return indexLying("s3", -10, false); }, "larger than"},
+      {"index says larger", [&] { return indexLying("s4", +10, false); }, "incomplete"},
+      {"wrong checksum", [&] { return indexLying("s5", 0, true); }, "checksum"},
+      {"truncated download", [&] { return served(good, {"", good.size() / 2}); }, "incomplete"},
+      {"server stalls", [&] { return served(good, {"", 100, true}); }, "stalled"},
+      {"404", [&] { return served(good, {}, true); }, "404"},
+      {"not an archive", [&] { return Publish("s6", {{2, noise}}); }, "archive"},
+      {"absolute path", [&] { return Publish("s7", {{2, withEntry({"/tmp/motmot-evil.png", "x"})}}); }, "unsafe path"},
+      {"dot dot", [&] { return Publish("s8", {{2, withEntry({"images/../../evil.png", "x"})}}); }, "unsafe path"},
+      {"symbolic link", [&] { return Publish("s9", {{2, withEntry({"images/9.png", "", Entry::Kind::Symlink, "/etc/passwd"})}}); }, "link"},
+      {"hard link", [&] { return Publish("s10", {{2, withEntry({"images/9.png", "", Entry::Kind::Hardlink, "icon.png"})}}); }, "link"},
+      {"device", [&] { return Publish("s11", {{2, withEntry({"images/null", "", Entry::Kind::CharDevice})}}); }, "neither a file nor a folder"},
+      {"fifo", [&] { return Publish("s12", {{2, withEntry({"images/pipe", "", Entry::Kind::Fifo})}}); }, "neither a file nor a folder"},
+      {"over 64 MiB", [&] { return Publish("s13", {{2, withEntry({"images/big.png", "", Entry::Kind::File, "", 65ull << 20})}}); }, "more than 64 MiB"},
+      {"over 5000 entries", [&] {
+         auto entries = package_test::GoodPackage(2);
+         for (int i = 0; i < 5000; ++i) entries.push_back({"soundsen/x" + std::to_string(i) + ".ogg", "o"});
+         return Publish("s14", {{2, TarGz(entries)}});
+       }, "more than 5000 entries"},
+      {"manifest not JSON", [&] { return Publish("s15", {{2, manifestOnly("{\"format\":")}}); }, "manifest is not valid JSON"},
+      {"manifest of another category", [&] { return Publish("s16", {{2, manifestOnly(package_test::ManifestJson(3, {3001}).dump())}}); }, "category 3"},
+      {"word without picture", [&] { return Publish("s17", {{2, manifestOnly(package_test::ManifestJson(2, {2001, 2005}).dump())}}); }, "no picture for word 2005"},
+      {"full disk", [&] { return Publish("s18", {{2, withEntry({"images/noise.png", noise})}}); }, "Could not write", 200 * 1024},
+  };
+
+  Configure("file:///nowhere/");
+  StartUp();
+  WordWithId(3)->learnStatus = 1;
+  GlobalsManager::SaveWordValuesJSON();
+  engine::Prefs().Commit();
+  const std::string stored = StoreText();
+  const std::size_t words = GlobalsManager::wordList.size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Configure(c.source());
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    if (c.fileSizeLimit) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limited{static_cast<rlim_t>(c.fileSizeLimit), previous.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    auto status = RunToEnd(packages::Retrieval::Start(2));
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(status.state, packages::Retrieval::State::Failed);
+    EXPECT_NE(status.message.find(c.says), std::string::npos) << status.message;
+    EXPECT_TRUE(NothingInstalled());
+    EXPECT_EQ(StoreText(), stored);
+    EXPECT_EQ(GlobalsManager::wordList.size(), words);
+    EXPECT_FALSE(fs::exists("/tmp/motmot-evil.png"));
+    EXPECT_FALSE(fs::exists(root_ / "evil.png"));
+  }
+  Configure(Publish("fixed", {{2, good}}));
+  auto status = RunToEnd(packages::Retrieval::Start(2));
+  EXPECT_EQ(status.state, packages::Retrieval::State::Succeeded) << status.message;
+  EXPECT_EQ(GlobalsManager::GetCategoryStatus(2), 4);
+}
+
+TEST_F(PackagesTest, ACancelledRetrievalStopsAtOnceAndInstallsNothing) {
+  package_test::HttpServer server;
+  const std::string good = TarGz(package_test::GoodPackage(2));
+  server.Set("/index.json", {nlohmann::json{{"format", 1},
+                                            {"categories", {package_test::IndexEntryJson(2, good, "c2.tgz")}}}
+                                 .dump()});
+  server.Set("/c2.tgz", {good, 50, true});
+  Configure(server.Url());
+  packages::SetStallSeconds(30);
+  StartUp();
+  const std::string stored = StoreText();
+  auto job = packages::Retrieval::Start(2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  job->Cancel();
+  EXPECT_EQ(job->Poll().state, packages::Retrieval::State::Failed);
+  const auto started = std::chrono::steady_clock::now();
+  packages::StopAll();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "the worker noticed the cancel";
+  engine::Engine::Get().Step(1.0 / 60);
+  EXPECT_TRUE(NothingInstalled());
+  EXPECT_EQ(StoreText(), stored);
+}
+
+TEST(PackageIndexTest, ReadsAGoodIndexAndManifest) {
+  auto index = packages::ParseIndex(R"({"format":1,"categories":[{"id":7,"names":{"en":"Tools","fr":"Outils"},
+      "icon":"icons/7.png","size":120,"sha256":")" + std::string(64, 'f') + R"(","address":"c7.tgz"}]})");
+  ASSERT_TRUE(index.value) << index.error;
+  ASSERT_NE(index.value->Find(7), nullptr);
+  EXPECT_EQ(index.value->Find(7)->names.at("fr"), "Outils");
+  EXPECT_EQ(packages::CategoryOf(*index.value->Find(7)).categoryStatus, 3);
+
+  auto manifest = packages::ParseManifest(package_test::ManifestJson(7, {7001, 7999}).dump());
+  ASSERT_TRUE(manifest.value) << manifest.error;
+  ASSERT_EQ(manifest.value->words.size(), 2u);
+  EXPECT_EQ(manifest.value->words[1].wordID, 7999);
+  EXPECT_EQ(manifest.value->words[1].categoryID, 7);
+  EXPECT_EQ(manifest.value->words[1].wordType, 1);
+}
+
+TEST(PackageIndexTest, RefusesIndexesAndManifestsThatDoNotHoldWhatTheySay) {
+  const std::string hash(64, 'a');
+  auto entry = [&](const std::string& members) {
+    return R"({"format":1,"categories":[{)" + members + "}]}";
+  };
+  const std::string names = R"("names":{"en":"Tools"},"icon":"i.png")";
+  const std::string rest = R"(,"sha256":")" + hash + R"(","address":"c.tgz")";
+  for (const std::string& bad : std::vector<std::string>{
+           "", "[]", "{}", R"({"format":2,"categories":[]})", R"({"format":1,"categories":{}})",
+           entry(R"("id":1,)" + names + R"(,"size":5)" + rest),          // the built-in category
+           entry(R"("id":1000,)" + names + R"(,"size":5)" + rest),       // word ids would leave the range
+           entry(R"("id":"2",)" + names + R"(,"size":5)" + rest),
+           entry(R"("id":2,)" + names + R"(,"size":0)" + rest),
+           entry(R"("id":2,)" + names + R"(,"size":67108865)" + rest),   // over 64 MiB
+           entry(R"("id":2,)" + names + R"(,"size":-5)" + rest),
+           entry(R"("id":2,)" + names + R"(,"size":5.5)" + rest),
+           entry(R"("id":2,"names":{"fr":"Outils"},"icon":"i.png","size":5)" + rest),
+           entry(R"("id":2,"names":{"en":"Tools","xx":"?"},"icon":"i.png","size":5)" + rest),
+           entry(R"("id":2,"names":{"en":"Tools"},"icon":"../i.png","size":5)" + rest),
+           entry(R"("id":2,)" + names + R"(,"size":5,"sha256":"ABC","address":"c.tgz")"),
+           entry(R"("id":2,)" + names + R"(,"size":5,"sha256":")" + hash + R"(","address":"/etc/passwd")"),
+           entry(R"("id":2,)" + names + R"(,"size":5,"sha256":")" + hash + R"(","address":"ftp://x/c.tgz")"),
+           R"({"format":1,"categories":[{"id":2,"names":{"en":"A"},"icon":"i.png","size":5)" + rest +
+               R"(},{"id":2,"names":{"en":"B"},"icon":"i.png","size":5)" + rest + "}]}",
+       })
+    EXPECT_FALSE(packages::ParseIndex(bad).value) << bad;
+
+  for (const std::string& bad : std::vector<std::string>{
+           "{", R"({"format":1,"categoryID":2,"names":{"en":"A"}})",
+           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2000,"wordNameEn":"a"}]})",
+           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":3001,"wordNameEn":"a"}]})",
+           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":5,"wordNameEn":"a"}]})",
+           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001}]})",
+           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001,"wordNameEn":7}]})",
+           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001,"wordNameEn":"a"},{"wordID":2001,"wordNameEn":"b"}]})",
+       })
+    EXPECT_FALSE(packages::ParseManifest(bad).value) << bad;
+}
+
+TEST(PackageArchiveTest, EntryPathsMustStayInsideTheFolder) {
+  for (const char* good : {"manifest.json", "images/2001.png", "images/", "a/b/c"})
+    EXPECT_TRUE(engine::IsSafeEntryPath(good)) << good;
+  for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a/..", "./a", "a//b", "a\\b", "..", "/"})
+    EXPECT_FALSE(engine::IsSafeEntryPath(bad)) << bad;
+}
+
+}  // namespace
