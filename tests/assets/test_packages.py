@@ -1,0 +1,105 @@
+"""Checks the downloadable categories the asset build writes into the package
+folder: the index matches every archive (size, SHA-256, address, icon), every
+archive holds a manifest whose words are those of the category's table, with a
+name in all twelve languages, a picture of their own and a recording per
+language, and nothing but plain files under safe paths.
+
+Usage: /usr/bin/python3 tests/assets/test_packages.py PACKAGE_DIR REPO
+"""
+import csv
+import hashlib
+import io
+import json
+import os
+import sys
+import tarfile
+
+import numpy as np
+from PIL import Image
+
+LANGUAGES = ["en", "fr", "de", "tr", "ru", "it", "sp", "po", "jp", "ch", "hi", "ar"]
+FIELDS = {code: "wordName" + code[0].upper() + code[1:] for code in LANGUAGES}
+ARTICLES = {
+    "fr": ("le ", "la ", "l'", "les "),
+    "de": ("der ", "die ", "das "),
+    "it": ("il ", "lo ", "la ", "l'", "i ", "gli ", "le "),
+    "sp": ("el ", "la ", "los ", "las "),
+}
+HASH_SIDE = 16
+NEAR_DUPLICATE_BITS = 40
+
+
+def read_table(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        return list(csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
+
+
+def picture_hash(data):
+    """Difference hash of the picture laid on white."""
+    image = Image.open(io.BytesIO(data)).convert("RGBA")
+    flat = Image.new("RGBA", image.size, (255, 255, 255, 255))
+    flat.alpha_composite(image)
+    grey = np.asarray(flat.convert("L").resize((HASH_SIDE + 1, HASH_SIDE), Image.LANCZOS), dtype=np.int16)
+    return (grey[:, 1:] > grey[:, :-1]).flatten()
+
+
+def check_archive(package_dir, repo, entry, failures, hashes):
+    category_id = entry["id"]
+    path = os.path.join(package_dir, entry["address"])
+    data = open(path, "rb").read()
+    if len(data) != entry["size"] or hashlib.sha256(data).hexdigest() != entry["sha256"]:
+        failures.append(f"category {category_id}: size or SHA-256 of {entry['address']} differs from the index")
+    if not os.path.isfile(os.path.join(package_dir, entry["icon"])):
+        failures.append(f"category {category_id}: icon {entry['icon']} missing")
+    with tarfile.open(fileobj=io.BytesIO(data), mode="r:gz") as tar:
+        members = {m.name: m for m in tar.getmembers()}
+        for name, member in members.items():
+            if not (member.isfile() or member.isdir()) or name.startswith("/") or ".." in name.split("/"):
+                failures.append(f"category {category_id}: unsafe entry {name}")
+        manifest = json.loads(tar.extractfile("manifest.json").read())
+        table = read_table(os.path.join(repo, "assets", "packages", f"category{category_id}.tsv"))
+        if manifest["categoryID"] != category_id or [w["wordID"] for w in manifest["words"]] != [int(r["id"]) for r in table]:
+            failures.append(f"category {category_id}: manifest words differ from the table")
+        if len(table) < 20:
+            failures.append(f"category {category_id}: only {len(table)} words")
+        for word in manifest["words"]:
+            word_id = word["wordID"]
+            for code in LANGUAGES:
+                name = word.get(FIELDS[code], "")
+                if not name.strip():
+                    failures.append(f"word {word_id}: no {code} name")
+                elif code in ARTICLES and not name.startswith(ARTICLES[code]):
+                    failures.append(f"word {word_id}: {code} name {name!r} has no definite article")
+                recording = members.get(f"sounds{code}/{word_id}.ogg")
+                if recording is None or recording.size < 1000:
+                    failures.append(f"word {word_id}: no {code} recording")
+            picture = members.get(f"images/{word_id}.png")
+            if picture is None:
+                failures.append(f"word {word_id}: no picture")
+                continue
+            hashes.append((word_id, picture_hash(tar.extractfile(picture).read())))
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.exit(__doc__)
+    package_dir, repo = argv[1], argv[2]
+    index = json.load(open(os.path.join(package_dir, "index.json"), encoding="utf-8"))
+    failures, hashes = [], []
+    if len(index["categories"]) < 4:
+        failures.append(f"only {len(index['categories'])} categories")
+    for entry in index["categories"]:
+        if set(entry["names"]) != set(LANGUAGES) or not all(v.strip() for v in entry["names"].values()):
+            failures.append(f"category {entry['id']}: not named in all twelve languages")
+        check_archive(package_dir, repo, entry, failures, hashes)
+    for i, (first, a) in enumerate(hashes):
+        for second, b in hashes[i + 1:]:
+            if np.count_nonzero(a != b) < NEAR_DUPLICATE_BITS:
+                failures.append(f"words {first} and {second} have the same picture")
+    if failures:
+        sys.exit("package check failed:\n  " + "\n  ".join(failures))
+    print(f"packages: {len(index['categories'])} categories, {len(hashes)} words checked")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
