@@ -28,10 +28,21 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# Parallel compile jobs: one per core, but no more than the free memory holds
+# (a sanitizer build of a test file takes about 1 GiB), and at least one.
+build_jobs() {
+  local cores available_kib
+  cores=$(nproc)
+  available_kib=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+  local by_memory=$((available_kib / 1048576))
+  local jobs=$((by_memory < cores ? by_memory : cores))
+  echo $((jobs < 1 ? 1 : jobs))
+}
+
 build() {
   local dir=$1 type=$2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DMOTMOT_RESOURCES="$PWD/build/resources" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$(build_jobs)"
 }
 
 case "${1:-}" in
