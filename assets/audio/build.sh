@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the game's sounds into a resource root: the six system sounds
 # (OUTDIR/sounds/) and the word recordings in the twelve languages
-# (OUTDIR/words/sounds<code>/<id>.ogg). Outputs that are up to date are kept.
+# (OUTDIR/words/sounds<code>/<id>.ogg) of the catalogue words and the
+# picture-scene objects. Outputs that are up to date are kept.
 #
 # Usage: assets/audio/build.sh OUTDIR
 set -eu
@@ -27,7 +28,9 @@ fi
 
 catalogue=$repo/core/data/catalogue.tsv
 pronunciation=$repo/core/data/pronunciation.tsv
-for table in "$catalogue" "$pronunciation"; do
+scene_objects=$repo/core/data/picture-scenes.tsv
+scene_pronunciation=$repo/core/data/picture-scene-pronunciation.tsv
+for table in "$catalogue" "$pronunciation" "$scene_objects" "$scene_pronunciation"; do
   if [ ! -f "$table" ]; then
     echo "audio: $table not found" >&2
     exit 1
@@ -36,4 +39,5 @@ done
 
 mkdir -p "$1"
 "$python" -B "$here/system_sounds.py" "$1"
-"$python" -B "$here/word_recordings.py" "$catalogue" "$pronunciation" "$1"
+"$python" -B "$here/word_recordings.py" "$catalogue" "$pronunciation" "$1" \
+  "$scene_objects" "$scene_pronunciation"

@@ -7,7 +7,12 @@ Recordings are trimmed, brought to the common loudness of all sounds, kept betwe
 encoded repeatably. A stamp per language remembers what each file was made from,
 so unchanged recordings are skipped and stale ones removed.
 
-Usage: word_recordings.py CATALOGUE_TSV PRONUNCIATION_TSV RESOURCE_ROOT"""
+Further pairs of tables after the resource root (the picture-scene objects and
+their pronunciations) are read the same way; the ids of all tables share the
+recording folders, so they must not repeat across tables.
+
+Usage: word_recordings.py CATALOGUE_TSV PRONUNCIATION_TSV RESOURCE_ROOT
+                          [CATALOGUE_TSV PRONUNCIATION_TSV]..."""
 
 import csv
 import os
@@ -240,11 +245,25 @@ def report(plans, done):
     print(f"word recordings: {summary}")
 
 
-def build(catalogue, pronunciation, resource_root):
+def read_tables(table_pairs):
+    """The rows and pronunciations of every (catalogue, pronunciation) pair, ids kept apart."""
+    rows, pronunciations = [], {}
+    for catalogue, pronunciation in table_pairs:
+        mine = read_catalogue(catalogue)
+        ids = {row["id"].strip() for row in mine}
+        shared = sorted(ids & {row["id"].strip() for row in rows})
+        if shared:
+            raise ValueError(f"{catalogue}: id(s) {', '.join(shared)} already used by another table")
+        rows += mine
+        pronunciations.update(read_pronunciations(pronunciation, ids))
+    return rows, pronunciations
+
+
+def build(catalogue, pronunciation, resource_root, more_tables=()):
+    """Makes the recordings of the catalogue and of the further (catalogue, pronunciation) pairs."""
     root = Path(resource_root)
     try:
-        rows = read_catalogue(catalogue)
-        pronunciations = read_pronunciations(pronunciation, {row["id"].strip() for row in rows})
+        rows, pronunciations = read_tables([(catalogue, pronunciation), *more_tables])
     except ValueError as error:
         sys.exit(f"word recordings: {error}")
     build_version = audio_files.content_hash(
@@ -268,6 +287,7 @@ def build(catalogue, pronunciation, resource_root):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) < 4 or len(sys.argv) % 2 != 0:
         sys.exit(__doc__)
-    build(*sys.argv[1:])
+    extra = sys.argv[4:]
+    build(*sys.argv[1:4], list(zip(extra[::2], extra[1::2])))

@@ -1,7 +1,8 @@
-"""Checks the generated sounds in a resource root against the word catalogue:
-every word named in a language has a playable, audible recording of a sensible
-length, no recording exists without a name, the six system sounds are there and
-short, and every file is within 2 dB of the common loudness the build aims at.
+"""Checks the generated sounds in a resource root against the word catalogue and
+the picture-scene objects: every word named in a language has a playable,
+audible recording of a sensible length, no recording exists without a name, the
+six system sounds are there and short, and every file is within 2 dB of the
+common loudness the build aims at.
 
 Usage: /usr/bin/python3 tests/assets/test_sounds.py RESOURCE_ROOT REPO_ROOT"""
 
@@ -29,9 +30,13 @@ SHOWN_FAILURES = 40
 
 
 def read_catalogue(repo_root):
-    path = Path(repo_root) / "core" / "data" / "catalogue.tsv"
-    with open(path, encoding="utf-8", newline="") as source:
-        return list(csv.DictReader(source, delimiter="\t", quoting=csv.QUOTE_NONE))
+    """The rows of the word catalogue and of the picture-scene objects, which share the folders."""
+    rows = []
+    for table in ("catalogue.tsv", "picture-scenes.tsv"):
+        path = Path(repo_root) / "core" / "data" / table
+        with open(path, encoding="utf-8", newline="") as source:
+            rows += list(csv.DictReader(source, delimiter="\t", quoting=csv.QUOTE_NONE))
+    return rows
 
 
 def report_fields(text):

@@ -70,10 +70,10 @@ class BuildCase(unittest.TestCase):
         (self.base / "catalogue.tsv").write_text(HEADER + "".join(rows), encoding="utf-8")
         (self.base / "pronunciation.tsv").write_text(pronunciations, encoding="utf-8")
 
-    def build_words(self, root=None, expect_success=True):
+    def build_words(self, root=None, expect_success=True, more_tables=()):
         result = subprocess.run(
             ["/usr/bin/python3", "-B", str(AUDIO / "word_recordings.py"), str(self.base / "catalogue.tsv"),
-             str(self.base / "pronunciation.tsv"), str(root or self.root)],
+             str(self.base / "pronunciation.tsv"), str(root or self.root), *map(str, more_tables)],
             capture_output=True, text=True, env=self.env)
         if expect_success:
             self.assertEqual(result.returncode, 0, result.stderr)
@@ -126,6 +126,32 @@ class TableErrorTest(BuildCase):
                 result = self.build_words(expect_success=False)
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
+
+
+class FurtherTablesTest(BuildCase):
+    def write_objects(self, rows):
+        header = HEADER.replace("id\t", "id\tscene\t")
+        (self.base / "objects.tsv").write_text(header + "".join(rows), encoding="utf-8")
+        (self.base / "objects-pronunciation.tsv").write_text("id\tlang\ttext\n100101\tjp\tき\n",
+                                                             encoding="utf-8")
+        return [self.base / "objects.tsv", self.base / "objects-pronunciation.tsv"]
+
+    def test_a_second_table_adds_its_recordings_and_keeps_the_first_ones(self):
+        self.write_inputs()
+        tables = self.write_objects(["100101\t1\ttree\tl'arbre\tder Baum\tağaç\tдерево\tl'albero\tel árbol"
+                                     "\tdrzewo\t木\t树\tपेड़\tشجرة\n"])
+        result = self.build_words(more_tables=tables)
+        self.assertIn("en 4 (4 new, 0 removed)", result.stdout)
+        self.assertTrue(self.recording("jp", 100101).exists())
+        self.assertTrue(self.recording("fr", 3).exists())
+
+    def test_an_id_used_by_two_tables_stops_the_build(self):
+        self.write_inputs()
+        tables = self.write_objects(["3\t1\ttree\tl'arbre\tder Baum\tağaç\tдерево\tl'albero\tel árbol"
+                                     "\tdrzewo\t木\t树\tपेड़\tشجرة\n"])
+        result = self.build_words(expect_success=False, more_tables=tables)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("id(s) 3 already used by another table", result.stderr)
 
 
 class RepeatabilityTest(BuildCase):
