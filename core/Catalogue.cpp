@@ -1,6 +1,6 @@
 // The built-in catalogue (parsed from the embedded tables) and the initialisers
-// that put the category and the words into the shared lists, unless progress is
-// stored.
+// that put the category, the words and the picture-scene objects into the shared
+// lists, unless progress is stored.
 #include "core/Catalogue.h"
 
 #include <cctype>
@@ -50,10 +50,13 @@ Table ReadTable(std::string_view tsv) {
   return table;
 }
 
-bool ParseId(std::string_view text, int& id) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+template <class Number>
+bool ParseNumber(std::string_view text, Number& number) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   return error == std::errc() && end == text.data() + text.size();
 }
+
+bool ParseId(std::string_view text, int& id) { return ParseNumber(text, id); }
 
 std::string Cell(const std::vector<std::string_view>& row, std::size_t column) {
   return column < row.size() ? std::string(row[column]) : std::string();
@@ -95,6 +98,31 @@ std::map<int, std::string> ParseFrenchGenders() {
     if (ParseId(row[0], id) && column < row.size()) genders[id] = std::string(row[column]);
   }
   return genders;
+}
+
+// The object table: id, scene, background, the marker's centre (x, y) and size
+// (width, height) in canvas units, the drawing it shows, then the twelve names.
+std::vector<WordPremium> ParsePictureScenes() {
+  const Table table = ReadTable(catalogue_data::kPictureScenesTsv);
+  std::vector<WordPremium> objects;
+  for (const auto& row : table.rows) {
+    WordPremium object;
+    float x = 0, y = 0, width = 0, height = 0;
+    const bool numbers = row.size() >= 7 && ParseId(row[0], object.wordID) && ParseId(row[1], object.categoryID) &&
+                         ParseId(row[2], object.imgBackground) && ParseNumber(row[3], x) && ParseNumber(row[4], y) &&
+                         ParseNumber(row[5], width) && ParseNumber(row[6], height);
+    if (!numbers) {
+      engine::Log("Catalogue: picture-scene row without its numbers skipped: " + std::string(row[0]));
+      continue;
+    }
+    object.groupID = 1;
+    object.position = {x, y};
+    object.scale = {width / Catalogue::kPictureSceneMarkerSize, height / Catalogue::kPictureSceneMarkerSize, 1};
+    for (std::size_t column = 7; column < table.header.size(); ++column)
+      if (auto* name = WordNameField(object, NameFieldOf(table.header[column]))) *name = Cell(row, column);
+    objects.push_back(std::move(object));
+  }
+  return objects;
 }
 
 // (id, language code) → text said.
@@ -143,6 +171,11 @@ const std::string* NameIn(const Word& word, const std::string& languageCode) {
   return WordNameField(word, NameFieldOf(languageCode));
 }
 
+const std::vector<WordPremium>& PictureSceneObjects() {
+  static const std::vector<WordPremium> objects = ParsePictureScenes();
+  return objects;
+}
+
 std::string PronunciationOf(int id, const std::string& languageCode) {
   auto text = Pronunciations().find({id, languageCode});
   if (text != Pronunciations().end()) return text->second;
@@ -176,6 +209,25 @@ WordList BuiltInVocabulary() {
   return words;
 }
 
+WordPremiumList BuiltInPictureScenes(const WordPremiumList& stored) {
+  std::map<int, std::shared_ptr<WordPremium>> progress;
+  for (const auto& object : stored) progress.emplace(object->wordID, object);
+  WordPremiumList objects;
+  for (const WordPremium& builtIn : Catalogue::PictureSceneObjects()) {
+    auto object = std::make_shared<WordPremium>(builtIn);
+    if (auto found = progress.find(object->wordID); found != progress.end()) {
+      object->learnStatus = found->second->learnStatus;
+      object->favoriteStatus = found->second->favoriteStatus;
+      object->playStatus = found->second->playStatus;
+      progress.erase(found);
+    }
+    objects.push_back(std::move(object));
+  }
+  for (const auto& object : stored)
+    if (progress.count(object->wordID)) objects.push_back(object);
+  return objects;
+}
+
 // The downloadable categories of the package source and of the installed
 // packages join the list (and are stored with it) once it is built or loaded.
 std::string GlobalsManager::InitCategory() {
@@ -190,10 +242,15 @@ std::string GlobalsManager::InitCategory() {
 }
 
 // The word list is built or loaded once per process and then kept in memory; the
-// words of installed packages that it lacks join it. The stored picture-scene
-// progress is restored the same way, so that it survives a restart.
+// words of installed packages that it lacks join it. The picture-scene objects are
+// built once, from the built-in table with the stored progress laid over them:
+// progress survives a restart, and the names and places of a later release reach
+// players who already have progress.
 std::string GlobalsManager::InitVocabulary() {
-  if (wordPremiumList.empty() && !prefsPremiumWords.Read().empty()) LoadPremiumWordValuesJSON();
+  if (wordPremiumList.empty()) {
+    LoadPremiumWordValuesJSON();
+    wordPremiumList = BuiltInPictureScenes(wordPremiumList);
+  }
   if (prefsWords.Read().empty()) {
     SendFirstBuildProperties();
     wordList = BuiltInVocabulary();

@@ -22,4 +22,11 @@ std::string PronunciationOf(int id, const std::string& languageCode);
 // for an id the catalogue does not hold.
 std::string FrenchGenderOf(int id);
 
+// Side of the unscaled picture-scene marker in canvas units: an object's scale is
+// the size of its marker over this, in the frame where the background fills the
+// 2560 x 1440 canvas (see core/data/README.md).
+inline constexpr float kPictureSceneMarkerSize = 100;
+// The built-in picture-scene objects in table order, with no progress.
+const std::vector<WordPremium>& PictureSceneObjects();
+
 }  // namespace Catalogue

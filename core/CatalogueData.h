@@ -4,4 +4,5 @@
 namespace catalogue_data {
 extern const char* const kCatalogueTsv;
 extern const char* const kPronunciationTsv;
+extern const char* const kPictureScenesTsv;
 }  // namespace catalogue_data

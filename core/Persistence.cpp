@@ -329,7 +329,7 @@ std::string GlobalsManager::LoadCategoryValuesJSON() {
   return LoadList(prefsCategories, categoryList, BuiltInCategories);
 }
 std::string GlobalsManager::LoadMissionValuesJSON() { return LoadList(prefsMissions, missionList, BuiltInMissions); }
-// The picture-scene catalogue has no built-in objects.
+// The stored picture-scene list as it stands; InitVocabulary lays it over the built-in objects.
 std::string GlobalsManager::LoadPremiumWordValuesJSON() {
   return LoadList(prefsPremiumWords, wordPremiumList, [] { return WordPremiumList(); });
 }

@@ -1,6 +1,7 @@
 // The built-in catalogue and its initialisers, the taught language and the family
 // of sibling apps.
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "core/Catalogue.h"
@@ -145,6 +146,45 @@ TEST_F(CatalogueTest, FirstStartBuildsTheHundredWordsAndStoresNothing) {
   EXPECT_EQ(animals.categoryName, "Animals");
   EXPECT_EQ(animals.categoryStatus, 1);
   EXPECT_EQ(animals.categoryImage, 1);
+}
+
+TEST_F(CatalogueTest, PictureScenesHoldTheirObjectsWithNamesAndPlaces) {
+  const auto& objects = Catalogue::PictureSceneObjects();
+  ASSERT_EQ(objects.size(), 32u);
+  std::map<int, int> perScene;
+  std::set<int> ids;
+  for (const WordPremium& o : objects) {
+    SCOPED_TRACE(o.wordID);
+    EXPECT_GT(o.wordID, 100000) << "apart from catalogue and downloaded word ids";
+    EXPECT_TRUE(ids.insert(o.wordID).second) << "unique";
+    EXPECT_EQ(o.imgBackground, o.categoryID) << "one background per scene";
+    ++perScene[o.categoryID];
+    for (const char* field : {"wordNameEn", "wordNameFr", "wordNameDe", "wordNameTr", "wordNameRu", "wordNameIt",
+                              "wordNameSp", "wordNamePo", "wordNameJp", "wordNameCh", "wordNameHi", "wordNameAr"})
+      EXPECT_FALSE(WordNameField(o, field)->empty()) << field;
+    EXPECT_TRUE(o.wordNameFr.starts_with("le ") || o.wordNameFr.starts_with("la ") ||
+                o.wordNameFr.starts_with("l'"))
+        << o.wordNameFr;
+    EXPECT_GT(o.scale.x, 0);
+    EXPECT_GT(o.scale.y, 0);
+    EXPECT_EQ(o.learnStatus + o.favoriteStatus + o.playStatus, 0);
+  }
+  EXPECT_EQ(perScene, (std::map<int, int>{{1, 11}, {2, 10}, {3, 11}}));
+
+  const WordPremium& lion = objects[13];
+  EXPECT_EQ(lion.wordID, 100203);
+  EXPECT_EQ(lion.wordNameFr, "le lion");
+  EXPECT_EQ(lion.wordNameAr, "أسد");
+  EXPECT_EQ(lion.position, (engine::Vec2{-900, -240}));
+  EXPECT_EQ(lion.scale, (engine::Vec3{2.88f, 3.2f, 1}));
+}
+
+TEST_F(CatalogueTest, FirstStartBuildsThePictureScenesAndStoresNothing) {
+  StartUp();
+  ASSERT_EQ(GlobalsManager::wordPremiumList.size(), Catalogue::PictureSceneObjects().size());
+  EXPECT_EQ(GlobalsManager::wordPremiumList[0]->wordNameEn, "horse");
+  EXPECT_EQ(GlobalsManager::GetPremiumWordsCount(3), 11);
+  EXPECT_FALSE(Store().HasStringKey("premiumWords"));
 }
 
 TEST_F(CatalogueTest, StoredWordsReplaceTheCatalogueOncePerProcess) {

@@ -1,7 +1,9 @@
 // Stored progress: the exact JSON text of the lists, reading what older or damaged
 // stores hold, unreadable texts kept aside, the status resets and the version marker.
 #include <algorithm>
+#include <tuple>
 
+#include "core/Catalogue.h"
 #include "tests/core/CoreFixture.h"
 
 namespace {
@@ -30,8 +32,14 @@ TEST_F(PersistenceTest, StoredListsHaveTheExactCompactText) {
   EXPECT_EQ(missions.rfind(R"({"Items":[)" + kFirstMission + R"(,{"missionID":2,)", 0), 0u) << missions;
   EXPECT_EQ(Store().GetString("missions"), missions);
 
-  EXPECT_EQ(GlobalsManager::SavePremiumWordValuesJSON(), R"({"Items":[]})");
-  EXPECT_EQ(Store().GetString("premiumWords"), R"({"Items":[]})");
+  const std::string objects = GlobalsManager::SavePremiumWordValuesJSON();
+  EXPECT_EQ(objects.rfind(R"({"Items":[{"wordID":100101,"wordNameEn":"horse","wordNameFr":"le cheval",)", 0), 0u)
+      << objects.substr(0, 300);
+  EXPECT_NE(objects.find(R"("categoryID":1,"groupID":1,"learnStatus":0,"favoriteStatus":0,"playStatus":0,)"
+                         R"("position":{"x":220.0,"y":20.0},"scale":{"x":4.36,"y":4.0,"z":1.0},"imgBackground":1})"),
+            std::string::npos)
+      << objects.substr(0, 600);
+  EXPECT_EQ(Store().GetString("premiumWords"), objects);
 }
 
 TEST_F(PersistenceTest, NamesWithSpecialCharactersSurviveASaveAndALoad) {
@@ -147,10 +155,24 @@ TEST_F(PersistenceTest, VectorMembersOutsideTheFloatRangeKeepTheirDefault) {
 }
 
 TEST_F(PersistenceTest, StoredPictureSceneProgressIsRestoredAtStartUp) {
-  Store().SetString("premiumWords", R"({"Items":[{"wordID":8,"categoryID":1,"learnStatus":1}]})");
+  Store().SetString("premiumWords", R"({"Items":[{"wordID":8,"categoryID":1,"learnStatus":1},)"
+                                    R"({"wordID":100102,"wordNameEn":"old cow","categoryID":1,"learnStatus":1,)"
+                                    R"("favoriteStatus":1,"playStatus":1,"position":{"x":5.0,"y":5.0}}]})");
   StartUp();
-  ASSERT_EQ(GlobalsManager::wordPremiumList.size(), 1u);
-  EXPECT_EQ(GlobalsManager::wordPremiumList[0]->learnStatus, 1);
+  const WordPremiumList& objects = GlobalsManager::wordPremiumList;
+  ASSERT_EQ(objects.size(), Catalogue::PictureSceneObjects().size() + 1);
+  const WordPremium& cow = *objects[1];
+  ASSERT_EQ(cow.wordID, 100102);
+  EXPECT_EQ(std::make_tuple(cow.learnStatus, cow.favoriteStatus, cow.playStatus), std::make_tuple(1, 1, 1));
+  EXPECT_EQ(cow.wordNameEn, "cow") << "names and places come from the built-in table";
+  EXPECT_EQ(cow.position, (engine::Vec2{720, -40}));
+  EXPECT_EQ(objects[0]->learnStatus, 0) << "objects without stored progress start fresh";
+  EXPECT_EQ(objects.back()->wordID, 8) << "a stored object that is not built in is kept";
+  EXPECT_EQ(objects.back()->learnStatus, 1);
+
+  objects[0]->playStatus = 1;  // changed, not yet saved
+  StartUp();
+  EXPECT_EQ(GlobalsManager::wordPremiumList[0]->playStatus, 1) << "the list in memory is kept on the next start";
 }
 
 struct UnreadableCase {
@@ -167,7 +189,7 @@ TEST_F(PersistenceTest, UnreadableStoredTextIsKeptAsideAndTheBuiltInListUsed) {
       {"missions", R"({"items":[]})", 13},
       {"missions", R"({"Items":[3,4]})", 13},
       {"categories", "garbage", 1},
-      {"premiumWords", "null", 0},
+      {"premiumWords", "null", 32},
   };
   for (const UnreadableCase& c : cases) {
     SCOPED_TRACE(c.key + " = " + c.text);
