@@ -20,6 +20,10 @@ WORD_SIZE = 512
 FILL = 0.88
 HASH_SIDE = 16
 NEAR_DUPLICATE_BITS = 40         # perceptual hashes closer than this many bits (of 256) are the same picture
+LOOK_ALIKE_BITS = 72             # pictures this close in shape...
+LOOK_ALIKE_COLOUR = 0.30         # ...and closer than this in colours (0 same, 1 disjoint) look alike
+SAME_COLOURS = 0.03              # colour distance below which two pictures are one drawing moved, turned or mirrored
+COLOUR_LEVELS = 4                # histogram levels per channel
 
 MISSION_ICONS = [
     "1_student", "5_hot_starter", "2_word_builder", "6_passionate_gamer", "13_contributor", "3_word_master",
@@ -123,8 +127,23 @@ def perceptual_hash(image):
     return int("".join("1" if b else "0" for b in bits), 2)
 
 
+def colour_histogram(image):
+    """Share of the subject's pixels in each of COLOUR_LEVELS³ colour bins."""
+    rgba = np.asarray(image.convert("RGBA"))
+    levels = rgba[rgba[..., 3] >= 128][:, :3].astype(np.int64) * COLOUR_LEVELS // 256
+    bins = (levels[:, 0] * COLOUR_LEVELS + levels[:, 1]) * COLOUR_LEVELS + levels[:, 2]
+    counts = np.bincount(bins, minlength=COLOUR_LEVELS ** 3).astype(np.float64)
+    return counts / max(counts.sum(), 1.0)
+
+
+def colour_distance(a, b):
+    """1 minus the overlap of two colour histograms."""
+    return 1.0 - np.minimum(a, b).sum()
+
+
 def check_word_pictures_distinct(root):
-    """No two words share a picture, exactly or nearly (re-encoded, tinted or slightly shifted)."""
+    """No two words share a picture, exactly or nearly (re-encoded, tinted or slightly
+    shifted), and no two look alike in both shape and colours."""
     pictures = {i: image for i, image in word_pictures(root).items() if image is not None}
     problems = []
     by_pixels = {}
@@ -134,10 +153,17 @@ def check_word_pictures_distinct(root):
             problems.append(f"words {by_pixels[digest]} and {i}: identical pictures")
         by_pixels.setdefault(digest, i)
     hashes = {i: perceptual_hash(image) for i, image in pictures.items()}
+    colours = {i: colour_histogram(image) for i, image in pictures.items()}
     for a, b in itertools.combinations(sorted(hashes), 2):
         distance = bin(hashes[a] ^ hashes[b]).count("1")
+        colour = colour_distance(colours[a], colours[b])
         if distance < NEAR_DUPLICATE_BITS:
             problems.append(f"words {a} and {b}: near-identical pictures (hash distance {distance})")
+        elif colour < SAME_COLOURS:
+            problems.append(f"words {a} and {b}: the same colours in the same shares (colour distance {colour:.3f})")
+        elif distance < LOOK_ALIKE_BITS and colour < LOOK_ALIKE_COLOUR:
+            problems.append(f"words {a} and {b}: pictures alike in shape and colour "
+                            f"(hash distance {distance}, colour distance {colour:.2f})")
     return problems
 
 
