@@ -1,5 +1,8 @@
 """Picture clean-up shared by the word pictures: lifting drawings off a white
-paper background and fitting a subject into the common square frame."""
+paper background, removing scenery painted behind an animal, and fitting a
+subject into the common square frame."""
+from collections import deque
+
 import numpy as np
 from PIL import Image, ImageFilter
 
@@ -68,6 +71,58 @@ def remove_paper(image):
     colour = np.clip((rgb - (1.0 - safe) * 255.0) / safe, 0, 255)
     rgba = np.dstack([colour, alpha * 255.0]).round().astype(np.uint8)
     return Image.fromarray(rgba, "RGBA")
+
+
+SCENERY_SATURATION = 0.12   # least saturation of a scenery colour
+THIN_STROKE = 5             # strokes narrower than this are not part of the animal
+
+
+def _hue_mask(image, hues):
+    """Pixels whose hue (degrees) lies in `hues` and that are not greyish, grown by one pixel."""
+    hsv = np.asarray(image.convert("RGB").convert("HSV"), dtype=np.float64)
+    hue, saturation = hsv[..., 0] * 360 / 255, hsv[..., 1] / 255
+    mask = (hue >= hues[0]) & (hue <= hues[1]) & (saturation >= SCENERY_SATURATION)
+    return np.asarray(Image.fromarray((mask * 255).astype(np.uint8)).filter(ImageFilter.MaxFilter(3))) > 0
+
+
+def _largest_region(mask):
+    """The largest 4-connected region of a mask."""
+    labels = np.zeros(mask.shape, np.int32)
+    height, width = mask.shape
+    best_size, best_label, label = 0, 0, 0
+    for y, x in zip(*np.nonzero(mask)):
+        if labels[y, x]:
+            continue
+        label += 1
+        labels[y, x] = label
+        queue, size = deque([(y, x)]), 0
+        while queue:
+            cy, cx = queue.popleft()
+            size += 1
+            for ny, nx in ((cy + 1, cx), (cy - 1, cx), (cy, cx + 1), (cy, cx - 1)):
+                if 0 <= ny < height and 0 <= nx < width and mask[ny, nx] and not labels[ny, nx]:
+                    labels[ny, nx] = label
+                    queue.append((ny, nx))
+        if size > best_size:
+            best_size, best_label = size, label
+    return labels == best_label
+
+
+def remove_scenery(image, hues):
+    """Lifts a drawing off its paper and also removes the scenery of the given hue
+    range behind it (the tree a koala clings to), with the thin outlines that drew
+    that scenery: only the animal, the largest solid part left, is kept."""
+    scenery = _hue_mask(image, hues)
+    rgb = np.asarray(image.convert("RGB")).copy()
+    rgb[scenery] = 255
+    lifted = np.asarray(remove_paper(Image.fromarray(rgb))).copy()
+    lifted[scenery, 3] = 0
+    solid = Image.fromarray(((lifted[..., 3] >= 128) * 255).astype(np.uint8))
+    opened = solid.filter(ImageFilter.MinFilter(THIN_STROKE)).filter(ImageFilter.MaxFilter(THIN_STROKE))
+    animal = Image.fromarray((_largest_region(np.asarray(opened) > 0) * 255).astype(np.uint8))
+    keep = np.asarray(animal.filter(ImageFilter.MaxFilter(THIN_STROKE + 2))) > 0
+    lifted[~keep, 3] = 0
+    return Image.fromarray(lifted, "RGBA")
 
 
 def subject_box(image):

@@ -15,6 +15,9 @@ GCOMPRIS_RCC = "usr/share/gcompris-qt/rcc/lang.rcc"
 GCOMPRIS_PREFIX = "gcompris/src/activities/lang/resource/words_sample/"
 PYSIOGAME_DIR = "usr/share/games/pysiogame/res/images/art4apps/animals"
 DRAWN_RENDER_SIZE = cutout.SIZE    # our drawings are made on the final 512 canvas
+# Packaged drawings with scenery painted behind the animal: the hue range (degrees)
+# of that scenery, which is removed with the paper.
+SCENERY_HUES = {"koala.jpg": (45, 100)}   # the green of the gum tree
 
 
 def read_word_table(path=os.path.join(HERE, "words.tsv")):
@@ -36,7 +39,10 @@ class Sources:
         if source == "gcompris":
             return Image.open(io.BytesIO(self.gcompris[GCOMPRIS_PREFIX + item])).convert("RGBA")
         if source == "pysiogame":
-            return cutout.remove_paper(Image.open(os.path.join(self.unpacked["pysiogame"], PYSIOGAME_DIR, item)))
+            drawing = Image.open(os.path.join(self.unpacked["pysiogame"], PYSIOGAME_DIR, item))
+            if item in SCENERY_HUES:
+                return cutout.remove_scenery(drawing, SCENERY_HUES[item])
+            return cutout.remove_paper(drawing)
         if source == "drawn":
             path = os.path.join(HERE, "drawn", item)
             return svg.render_svg_file(path, DRAWN_RENDER_SIZE, DRAWN_RENDER_SIZE)
