@@ -78,6 +78,7 @@ void LearnManager::ShowCard(int item) {
 void LearnManager::ShowWord(int item) {
   const Word& word = *wordList[item];
   SetText(txtWord, GlobalsManager::GetWordName(word));
+  SetText(txtGender, GlobalsManager::GetWordGenderLine(word));
   ShowWordPicture(imgWord, word.wordID);
 }
 
@@ -110,6 +111,7 @@ MOTMOT_REGISTER(LearnManager) {
       .Field("soundManager", &LearnManager::soundManager)
       .Object("imgWord", &LearnManager::imgWord)
       .Object("txtWord", &LearnManager::txtWord)
+      .Object("txtGender", &LearnManager::txtGender)
       .Object("txtTranslate", &LearnManager::txtTranslate)
       .Object("progressBar", &LearnManager::progressBar)
       .Object("emptyBar", &LearnManager::emptyBar)

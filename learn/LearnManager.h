@@ -16,6 +16,8 @@ class LearnManager : public Screen {
   int currentItem = 0;
   engine::GameObject* imgWord = nullptr;
   engine::GameObject* txtWord = nullptr;
+  // Under an elided French name, the name with its indefinite article: "une abeille".
+  engine::GameObject* txtGender = nullptr;
   engine::GameObject* txtTranslate = nullptr;
   engine::GameObject* progressBar = nullptr;
   engine::GameObject* emptyBar = nullptr;
@@ -37,7 +39,7 @@ class LearnManager : public Screen {
 
  private:
   int WordCount() const { return static_cast<int>(wordList.size()); }
-  // The card of the word at `item`: name, translation line and picture.
+  // The card of the word at `item`: name, gender line, translation line and picture.
   void ShowCard(int item);
   // Name and picture only.
   void ShowWord(int item);

@@ -40,6 +40,7 @@ void ResultManager::AddCard(int index, const Word& word) {
   engine::GameObject* picture = _wordRowPrefab->FindDescendant("imgWord");
   ShowWordPicture(picture, word.wordID);
   SetText(_wordRowPrefab->FindDescendant("txtWord"), GlobalsManager::GetWordName(word));
+  SetText(_wordRowPrefab->FindDescendant("txtGender"), GlobalsManager::GetWordGenderLine(word));
   ShowTranslation(*_wordRowPrefab->FindDescendant("txtTranslate"), word);
   SetOnlyAction(_wordRowPrefab->FindDescendant("btnListen"), "PlayWord", {GlobalsManager::appLanguage, word.wordID});
   SetOnlyAction(picture, "PlayWord", {GlobalsManager::appLanguage, word.wordID});

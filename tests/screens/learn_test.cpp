@@ -110,6 +110,24 @@ TEST_F(LearnTest, PassingTheFifthCardOpensTheResultGrid) {
   EXPECT_EQ(Card(6), nullptr);
 }
 
+TEST_F(LearnTest, AnElidedArticleLeavesTheGenderOnASecondLineOfCardAndResult) {
+  Open("learn");
+  EXPECT_EQ(TextOf("txtGender"), "une abeille");
+  Run("click btnNext");
+  EXPECT_EQ(TextOf("txtGender"), "un oiseau");
+  Run("click btnNext");
+  EXPECT_EQ(TextOf("txtWord"), "le chat");
+  EXPECT_EQ(TextOf("txtGender"), "") << "le and la show the gender themselves";
+  Run("click btnPrev");
+  EXPECT_EQ(TextOf("txtGender"), "un oiseau");
+  for (int i = 0; i < 4; ++i) Run("click btnNext");
+
+  ASSERT_EQ(Scene(), "result");
+  const std::string lines[] = {"une abeille", "un oiseau", "", "", ""};
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_EQ(Card(n)->FindDescendant("txtGender")->GetComponent<engine::Text>()->text, lines[n - 1]) << n;
+}
+
 TEST_F(LearnTest, ContinueAfterALearnSetOpensTheNextFiveWords) {
   Open("learn");
   for (int i = 0; i < 5; ++i) Run("click btnNext");
