@@ -1,4 +1,5 @@
-// Word pictures and recordings from the resources or a category's package.
+// Word pictures and recordings from the resources or a category's package, whose
+// assets are laid out like the resources: images/<id>, sounds<code>/<id>.
 #include "core/WordMedia.h"
 
 #include "core/GlobalsManager.h"
@@ -26,11 +27,11 @@ std::string CategoryPackageName(int categoryID) {
 }
 
 engine::Sprite WordPicture(int wordID) {
-  if (auto package = PackageOf(wordID)) return package->LoadSprite(std::to_string(wordID));
+  if (auto package = PackageOf(wordID)) return package->LoadSprite("images/" + std::to_string(wordID));
   return engine::Resources::LoadSprite(GlobalsManager::resourcePath + "/images/" + std::to_string(wordID));
 }
 
 engine::AudioClip WordRecording(const std::string& language, int wordID) {
-  if (auto package = PackageOf(wordID)) return package->LoadClip(language + "-" + std::to_string(wordID));
+  if (auto package = PackageOf(wordID)) return package->LoadClip("sounds" + language + "/" + std::to_string(wordID));
   return engine::Resources::LoadClip(SoundManager::RecordingPath(language, wordID));
 }

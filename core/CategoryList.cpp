@@ -1,0 +1,33 @@
+// Shared pieces of the two category lists (see CategoryList.h).
+#include "core/CategoryList.h"
+
+#include "core/WordMedia.h"
+#include "engine/AssetPackage.h"
+#include "engine/Resources.h"
+
+namespace category_list {
+
+engine::Vec2 PanelPlace(int position) { return {0, 150 - kPanelStep * static_cast<float>(position)}; }
+
+void FitList(engine::GameObject* panelList, engine::GameObject* panelScroll, int count) {
+  panelList->rect.sizeDelta = {0, static_cast<float>(count + 1) * kPanelStep};
+  panelScroll->GetComponent<engine::ScrollRect>()->SetVerticalNormalizedPosition(1);
+}
+
+void RecordLoadedPackages() { GlobalsManager::loadedAssetPackages = engine::AssetPackages::Loaded(); }
+
+std::shared_ptr<engine::AssetPackage> LoadedPackageOf(int categoryID) {
+  std::shared_ptr<engine::AssetPackage> found;
+  for (const auto& package : GlobalsManager::loadedAssetPackages)
+    if (package->name() == CategoryPackageName(categoryID)) found = package;
+  return found;
+}
+
+void ShowIcon(engine::GameObject* image, const Category& category) {
+  auto* picture = image->GetComponent<engine::Image>();
+  picture->sprite = engine::Resources::LoadSprite(GlobalsManager::resourcePath + "/category/" +
+                                                  std::to_string(category.categoryImage));
+  picture->enabled = !picture->sprite.empty();
+}
+
+}  // namespace category_list

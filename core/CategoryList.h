@@ -1,0 +1,24 @@
+// What the learn and the game category lists share: the panel positions, the
+// list's size, the asset package of a category and its icon.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/GlobalsManager.h"
+#include "engine/Object.h"
+
+namespace category_list {
+
+// Panels are 350 apart downwards from -200; the list is one panel longer than its panels.
+constexpr float kPanelStep = 350;
+engine::Vec2 PanelPlace(int position);
+// Sizes the list for `count` panels and scrolls it to the top.
+void FitList(engine::GameObject* panelList, engine::GameObject* panelScroll, int count);
+// Records the packages the engine has loaded as the shared list of loaded packages.
+void RecordLoadedPackages();
+// The loaded package of the category (the last one of its name), or nullptr.
+std::shared_ptr<engine::AssetPackage> LoadedPackageOf(int categoryID);
+// The category's icon picture (words/category/<categoryImage>); switched off when missing.
+void ShowIcon(engine::GameObject* image, const Category& category);
+
+}  // namespace category_list

@@ -1,0 +1,146 @@
+// The game category list (see GameCategoryManager.h).
+#include "games/GameCategoryManager.h"
+
+#include "core/CategoryList.h"
+#include "core/Codes.h"
+#include "engine/Engine.h"
+
+namespace {
+
+constexpr int kNotOffered = 2;
+constexpr int kDownloadable = 3;
+constexpr int kDownloaded = 4;
+
+// What each game type shows and opens; a type without a row opens nothing.
+struct GameRow {
+  int gameType;
+  const char* title;
+  const char* scene;
+  int section;
+  int checkpointStep;
+};
+constexpr GameRow kGames[] = {
+    {GameType::Fall, "Play - Falling Words", "gameFall", Section::Fall, GlobalsManager::setCountFall},
+    {GameType::Quiz, "Play - Photo Quiz", "gameQuiz", Section::Quiz, GlobalsManager::setCountQuiz},
+    {GameType::Type, "Play - Typing (Spelling)", "gameType", Section::Type, 1},
+};
+
+const GameRow* RowOf(int gameType) {
+  for (const GameRow& row : kGames)
+    if (row.gameType == gameType) return &row;
+  return nullptr;
+}
+
+engine::GameObject* Part(engine::GameObject* panel, const char* name) { return panel->FindDescendant(name); }
+
+}  // namespace
+
+void GameCategoryManager::OpenScreen() {
+  category_list::RecordLoadedPackages();
+  if (const GameRow* game = RowOf(GlobalsManager::selectedGameType)) SetText(appTitle, game->title);
+  const CategoryList& categories = GlobalsManager::categoryList;
+  for (std::size_t i = 0; i < categories.size(); ++i) AddPanel(static_cast<int>(i) + 1, *categories[i]);
+  category_list::FitList(panelList, panelScroll, static_cast<int>(categories.size()));
+}
+
+// Makes the category the current one, with its package when it has one, and plays it.
+void GameCategoryManager::Game(int categoryID) {
+  GlobalsManager::selectedCategoryID = categoryID;
+  if (auto package = category_list::LoadedPackageOf(categoryID)) GlobalsManager::currentAssetPackage = package;
+  const GameRow* game = RowOf(GlobalsManager::selectedGameType);
+  if (!game) return;
+  GlobalsManager::selectedSection = game->section;
+  LoadScene(game->scene);
+}
+
+void GameCategoryManager::Download(int categoryID) {
+  panelContent->SetActive(false);
+  assetManager->RetrieveAssets(categoryID, AssetManager::kGameCategoryList);
+}
+
+void GameCategoryManager::OnBackKey() {
+  if (engine::Find("prefabInfo"))
+    LoadScene("gameCategory");
+  else
+    BackButton();
+}
+
+// One panel: name, completed count, bar, icon, checkpoint, then the action of its status.
+void GameCategoryManager::AddPanel(int position, const Category& category) {
+  _prefabPanelGame = engine::Instantiate(*prefabPanelGame, panelList, false);
+  _prefabPanelGame->rect.anchoredPosition = category_list::PanelPlace(position);
+  _prefabPanelGame->name = "prefabPanelGame" + std::to_string(category.categoryID);
+  const int total = GlobalsManager::GetCategoryWordsCount(category.categoryID);
+  const int done = GlobalsManager::GetGameWordsCount(GlobalsManager::selectedGameType, category.categoryID, 1);
+  SetText(Part(_prefabPanelGame, "txtGameWords"), category.categoryName);
+  SetText(Part(_prefabPanelGame, "txtGameWordsCount"), Ratio(done, total));
+  FillBar(Part(_prefabPanelGame, "gameProgressBar"), Part(_prefabPanelGame, "gameEmptyBar"), done, total);
+  category_list::ShowIcon(Part(_prefabPanelGame, "iconGame"), category);
+  ShowCheckpoint(Part(_prefabPanelGame, "txtGameCheckpoint"), done, total);
+  ChooseButtons(_prefabPanelGame, category, done, total);
+}
+
+void GameCategoryManager::ShowCheckpoint(engine::GameObject* label, int done, int total) const {
+  label->SetActive(done != total);
+  const GameRow* game = RowOf(GlobalsManager::selectedGameType);
+  SetText(label, "Next checkpoint : " + std::to_string(done + (game ? game->checkpointStep : 0)));
+}
+
+void GameCategoryManager::ChooseButtons(engine::GameObject* panel, const Category& category, int done, int total) {
+  const int id = category.categoryID;
+  switch (category.categoryStatus) {
+    case kNotOffered:
+      panel->SetActive(false);
+      break;
+    case kDownloadable:
+      OfferDownload(panel, id);
+      break;
+    case kDownloaded:
+      if (category_list::LoadedPackageOf(id))
+        OfferPlay(panel, id, done == total, total);
+      else
+        OfferDownload(panel, id);
+      break;
+    default:
+      OfferPlay(panel, id, done == total, total);
+  }
+}
+
+// Play, or play again once every word is completed; a category without words offers nothing.
+void GameCategoryManager::OfferPlay(engine::GameObject* panel, int categoryID, bool allDone, int total) {
+  engine::GameObject* play = Part(panel, "btnGame");
+  engine::GameObject* again = Part(panel, "btnGameRestart");
+  Part(panel, "btnDownload")->SetActive(false);
+  if (total == 0) {
+    play->SetActive(false);
+    again->SetActive(false);
+    panel->GetComponent<engine::Button>()->interactable = false;
+    return;
+  }
+  play->SetActive(!allDone);
+  again->SetActive(allDone);
+  SetOnlyAction(allDone ? again : play, "Game", {categoryID});
+  SetOnlyAction(panel, "Game", {categoryID});
+}
+
+void GameCategoryManager::OfferDownload(engine::GameObject* panel, int categoryID) {
+  Part(panel, "btnGame")->SetActive(false);
+  Part(panel, "btnGameRestart")->SetActive(false);
+  Part(panel, "txtGameCheckpoint")->SetActive(false);
+  engine::GameObject* download = Part(panel, "btnDownload");
+  download->SetActive(true);
+  SetOnlyAction(download, "Download", {categoryID});
+  SetOnlyAction(panel, "Download", {categoryID});
+}
+
+MOTMOT_REGISTER(GameCategoryManager) {
+  Screen::Register<GameCategoryManager>("GameCategoryManager")
+      .Handler("Game", &GameCategoryManager::Game)
+      .Handler("Download", &GameCategoryManager::Download)
+      .Field("prefabPanelGame", &GameCategoryManager::prefabPanelGame)
+      .Field("assetManager", &GameCategoryManager::assetManager)
+      .Object("panelContent", &GameCategoryManager::panelContent)
+      .Object("appTitle", &GameCategoryManager::appTitle)
+      .Object("panelList", &GameCategoryManager::panelList)
+      .Object("panelScroll", &GameCategoryManager::panelScroll);
+}

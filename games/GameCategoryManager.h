@@ -1,0 +1,37 @@
+// Controller of the game category list "gameCategory", for the game in
+// `selectedGameType`: one panel per category with its icon, name, the words
+// completed in that game and the next checkpoint, offering play, play again or
+// download (through the AssetManager).
+#pragma once
+#include <string>
+
+#include "core/GlobalsManager.h"
+#include "core/Screen.h"
+#include "learn/AssetManager.h"
+
+class GameCategoryManager : public Screen {
+ public:
+  engine::GameObject* prefabPanelGame = nullptr;
+  engine::GameObject* _prefabPanelGame = nullptr;
+  engine::GameObject* panelContent = nullptr;
+  AssetManager* assetManager = nullptr;
+  engine::GameObject* appTitle = nullptr;
+  engine::GameObject* panelList = nullptr;
+  engine::GameObject* panelScroll = nullptr;
+
+  void Game(int categoryID);
+  void Download(int categoryID);
+
+ protected:
+  std::string ScreenEvent() const override { return "sceneGameCategory"; }
+  void OpenScreen() override;
+  // The back key closes the download pop-up (by building the list again) first.
+  void OnBackKey() override;
+
+ private:
+  void AddPanel(int position, const Category& category);
+  void ShowCheckpoint(engine::GameObject* label, int done, int total) const;
+  void ChooseButtons(engine::GameObject* panel, const Category& category, int done, int total);
+  void OfferPlay(engine::GameObject* panel, int categoryID, bool allDone, int total);
+  void OfferDownload(engine::GameObject* panel, int categoryID);
+};

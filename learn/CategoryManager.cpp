@@ -1,0 +1,86 @@
+// The category chooser (see CategoryManager.h).
+#include "learn/CategoryManager.h"
+
+#include "core/CategoryList.h"
+#include "core/Codes.h"
+#include "engine/Engine.h"
+
+namespace {
+
+constexpr int kColumns = 4;
+constexpr float kTileStepX = 520;
+constexpr float kTileStepY = 560;
+constexpr int kDownloaded = 4;
+
+const char* TitleOf(int section) {
+  switch (section) {
+    case Section::Learn: return "Learn - Choose a category";
+    case Section::Quiz: return "Quiz game - Choose a category";
+    case Section::Fall: return "Catch game - Choose a category";
+    case Section::Type: return "Spelling - Choose a category";
+    default: return nullptr;
+  }
+}
+
+// The built-in categories and the downloaded ones whose package is loaded.
+bool Playable(const Category& category) {
+  if (category.categoryStatus == 2 || category.categoryStatus == 3) return false;
+  if (category.categoryStatus == kDownloaded) return category_list::LoadedPackageOf(category.categoryID) != nullptr;
+  return GlobalsManager::GetCategoryWordsCount(category.categoryID) > 0;
+}
+
+// The game type of a game section, for the game category list.
+int GameTypeOf(int section) {
+  switch (section) {
+    case Section::Quiz: return GameType::Quiz;
+    case Section::Fall: return GameType::Fall;
+    case Section::Type: return GameType::Type;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void CategoryManager::OpenScreen() {
+  if (const char* title = TitleOf(GlobalsManager::selectedSection)) SetText(txtTitle, title);
+  category_list::RecordLoadedPackages();
+  int index = 0;
+  for (const auto& category : GlobalsManager::categoryList)
+    if (Playable(*category)) AddTile(index++, *category);
+  btnMoreCategories->rect.anchoredPosition = {kTileStepX * (index % kColumns), -kTileStepY * (index / kColumns)};
+}
+
+void CategoryManager::OpenSection(int categoryID) {
+  GlobalsManager::selectedCategoryID = categoryID;
+  if (auto package = category_list::LoadedPackageOf(categoryID)) GlobalsManager::currentAssetPackage = package;
+  const std::string scene = SectionScene(GlobalsManager::selectedSection);
+  if (!scene.empty()) LoadScene(scene);
+}
+
+void CategoryManager::OpenCategoryList() {
+  if (GlobalsManager::selectedSection == Section::Learn) {
+    LoadScene("learnCategory");
+  } else if (const int gameType = GameTypeOf(GlobalsManager::selectedSection)) {
+    GlobalsManager::selectedGameType = gameType;
+    LoadScene("gameCategory");
+  }
+}
+
+void CategoryManager::AddTile(int index, const Category& category) {
+  engine::GameObject* tile = engine::Instantiate(*prefabCategory, panelCategories, false);
+  tile->name = "prefabCategory" + std::to_string(category.categoryID);
+  tile->rect.anchoredPosition = {kTileStepX * (index % kColumns), -kTileStepY * (index / kColumns)};
+  SetText(tile->FindDescendant("txtCategoryName"), category.categoryName);
+  category_list::ShowIcon(tile->FindDescendant("imgCategory"), category);
+  SetOnlyAction(tile, "OpenSection", {category.categoryID});
+}
+
+MOTMOT_REGISTER(CategoryManager) {
+  Screen::Register<CategoryManager>("CategoryManager")
+      .Handler("OpenSection", &CategoryManager::OpenSection)
+      .Handler("OpenCategoryList", &CategoryManager::OpenCategoryList)
+      .Field("prefabCategory", &CategoryManager::prefabCategory)
+      .Object("txtTitle", &CategoryManager::txtTitle)
+      .Object("panelCategories", &CategoryManager::panelCategories)
+      .Object("btnMoreCategories", &CategoryManager::btnMoreCategories);
+}

@@ -1,0 +1,114 @@
+// The learn category list (see LearnCategoryManager.h).
+#include "learn/LearnCategoryManager.h"
+
+#include "core/Codes.h"
+#include "engine/Engine.h"
+#include "core/CategoryList.h"
+
+namespace {
+
+constexpr int kNotOffered = 2;
+constexpr int kDownloadable = 3;
+constexpr int kDownloaded = 4;
+
+engine::GameObject* Part(engine::GameObject* panel, const char* name) { return panel->FindDescendant(name); }
+
+}  // namespace
+
+void LearnCategoryManager::OpenScreen() {
+  category_list::RecordLoadedPackages();
+  const CategoryList& categories = GlobalsManager::categoryList;
+  for (std::size_t i = 0; i < categories.size(); ++i) AddPanel(static_cast<int>(i) + 1, *categories[i]);
+  category_list::FitList(panelList, panelScroll, static_cast<int>(categories.size()));
+}
+
+// Makes the category the current one, with its package when it has one, and learns it.
+void LearnCategoryManager::Learn(int categoryID) {
+  GlobalsManager::selectedCategoryID = categoryID;
+  GlobalsManager::selectedSection = Section::Learn;
+  if (auto package = category_list::LoadedPackageOf(categoryID)) GlobalsManager::currentAssetPackage = package;
+  LoadScene("learn");
+}
+
+void LearnCategoryManager::Download(int categoryID) {
+  panelContent->SetActive(false);
+  assetManager->RetrieveAssets(categoryID, AssetManager::kLearnCategoryList);
+}
+
+void LearnCategoryManager::OnBackKey() {
+  if (engine::Find("prefabInfo"))
+    LoadScene("learnCategory");
+  else
+    BackButton();
+}
+
+// One panel: name, learnt count, bar, icon, then the action of its status.
+void LearnCategoryManager::AddPanel(int position, const Category& category) {
+  _prefabPanelLearn = engine::Instantiate(*prefabPanelLearn, panelList, false);
+  _prefabPanelLearn->rect.anchoredPosition = category_list::PanelPlace(position);
+  _prefabPanelLearn->name = "prefabPanelLearn" + std::to_string(category.categoryID);
+  const int total = GlobalsManager::GetCategoryWordsCount(category.categoryID);
+  const int learnt = GlobalsManager::GetLearntWordsCount(category.categoryID);
+  SetText(Part(_prefabPanelLearn, "txtWordCards"), category.categoryName);
+  SetText(Part(_prefabPanelLearn, "txtLearnWordsCount"), Ratio(learnt, total));
+  FillBar(Part(_prefabPanelLearn, "learnProgressBar"), Part(_prefabPanelLearn, "learnEmptyBar"), learnt, total);
+  category_list::ShowIcon(Part(_prefabPanelLearn, "iconLearn"), category);
+  ChooseButtons(_prefabPanelLearn, category, learnt, total);
+}
+
+void LearnCategoryManager::ChooseButtons(engine::GameObject* panel, const Category& category, int learnt, int total) {
+  const int id = category.categoryID;
+  switch (category.categoryStatus) {
+    case kNotOffered:
+      panel->SetActive(false);
+      break;
+    case kDownloadable:
+      OfferDownload(panel, id);
+      break;
+    case kDownloaded:
+      if (category_list::LoadedPackageOf(id))
+        OfferLearn(panel, id, learnt == total, total);
+      else
+        OfferDownload(panel, id);
+      break;
+    default:
+      OfferLearn(panel, id, learnt == total, total);
+  }
+}
+
+// Learn, or learn again once every word is learnt; a category without words offers nothing.
+void LearnCategoryManager::OfferLearn(engine::GameObject* panel, int categoryID, bool allLearnt, int total) {
+  engine::GameObject* learn = Part(panel, "btnLearn");
+  engine::GameObject* again = Part(panel, "btnLearnRestart");
+  Part(panel, "btnDownload")->SetActive(false);
+  if (total == 0) {
+    learn->SetActive(false);
+    again->SetActive(false);
+    panel->GetComponent<engine::Button>()->interactable = false;
+    return;
+  }
+  learn->SetActive(!allLearnt);
+  again->SetActive(allLearnt);
+  SetOnlyAction(allLearnt ? again : learn, "Learn", {categoryID});
+  SetOnlyAction(panel, "Learn", {categoryID});
+}
+
+void LearnCategoryManager::OfferDownload(engine::GameObject* panel, int categoryID) {
+  Part(panel, "btnLearn")->SetActive(false);
+  Part(panel, "btnLearnRestart")->SetActive(false);
+  engine::GameObject* download = Part(panel, "btnDownload");
+  download->SetActive(true);
+  SetOnlyAction(download, "Download", {categoryID});
+  SetOnlyAction(panel, "Download", {categoryID});
+}
+
+MOTMOT_REGISTER(LearnCategoryManager) {
+  Screen::Register<LearnCategoryManager>("LearnCategoryManager")
+      .Handler("Learn", &LearnCategoryManager::Learn)
+      .Handler("Download", &LearnCategoryManager::Download)
+      .Field("prefabPanelLearn", &LearnCategoryManager::prefabPanelLearn)
+      .Field("assetManager", &LearnCategoryManager::assetManager)
+      .Object("panelContent", &LearnCategoryManager::panelContent)
+      .Object("panelList", &LearnCategoryManager::panelList)
+      .Object("panelScroll", &LearnCategoryManager::panelScroll);
+}

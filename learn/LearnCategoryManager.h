@@ -1,0 +1,34 @@
+// Controller of the learn category list "learnCategory": one panel per category
+// of the shared list, with its icon, name and learnt count, offering the one action
+// its status allows: learn, learn again, or download (through the AssetManager).
+#pragma once
+#include <string>
+
+#include "core/GlobalsManager.h"
+#include "core/Screen.h"
+#include "learn/AssetManager.h"
+
+class LearnCategoryManager : public Screen {
+ public:
+  engine::GameObject* prefabPanelLearn = nullptr;
+  engine::GameObject* _prefabPanelLearn = nullptr;
+  AssetManager* assetManager = nullptr;
+  engine::GameObject* panelContent = nullptr;
+  engine::GameObject* panelList = nullptr;
+  engine::GameObject* panelScroll = nullptr;
+
+  void Learn(int categoryID);
+  void Download(int categoryID);
+
+ protected:
+  std::string ScreenEvent() const override { return "sceneLearnCategory"; }
+  void OpenScreen() override;
+  // The back key closes the download pop-up (by building the list again) first.
+  void OnBackKey() override;
+
+ private:
+  void AddPanel(int position, const Category& category);
+  void ChooseButtons(engine::GameObject* panel, const Category& category, int learnt, int total);
+  void OfferLearn(engine::GameObject* panel, int categoryID, bool allLearnt, int total);
+  void OfferDownload(engine::GameObject* panel, int categoryID);
+};
