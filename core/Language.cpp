@@ -7,6 +7,7 @@
 #include "core/Catalogue.h"
 #include "core/GlobalsManager.h"
 #include "core/LanguageTable.h"
+#include "core/Packages.h"
 
 const std::vector<LanguageRow>& LanguageTable() {
   static const std::vector<LanguageRow> table = {
@@ -77,14 +78,16 @@ void GlobalsManager::ChooseAppLanguage() {
 
 std::string GlobalsManager::GetWordName(const Word& word) { return DisplayName(word); }
 
-// The gender comes from the built-in table by id, so it is only looked up for the
-// built-in category, whose ids it holds.
+// The gender comes from the built-in table by id for the built-in category, and
+// from its package's manifest for a downloaded one.
 std::string GlobalsManager::GetWordGenderLine(const Word& word) {
   constexpr std::string_view kElided = "l'";
   constexpr int kBuiltInCategoryID = 1;
   const std::string& name = word.wordNameFr;
-  if (fieldLanguage != "wordNameFr" || word.categoryID != kBuiltInCategoryID || !name.starts_with(kElided)) return "";
-  const std::string gender = Catalogue::FrenchGenderOf(word.wordID);
+  if (fieldLanguage != "wordNameFr" || !name.starts_with(kElided)) return "";
+  const std::string gender = word.categoryID == kBuiltInCategoryID
+                                 ? Catalogue::FrenchGenderOf(word.wordID)
+                                 : packages::FrenchGenderOf(word.categoryID, word.wordID);
   if (gender != "m" && gender != "f") return "";
   return (gender == "m" ? "un " : "une ") + name.substr(kElided.size());
 }

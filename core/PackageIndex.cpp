@@ -102,6 +102,14 @@ IndexEntry ReadEntry(const json& item, std::size_t position) {
   return entry;
 }
 
+// The optional grammatical gender of the French name: "m", "f" or "".
+std::string ReadGender(const json& item, const std::string& where) {
+  if (!item.contains("frGender")) return "";
+  std::string gender = Text(item, "frGender", where, 1);
+  if (gender != "m" && gender != "f") throw Invalid{where + ": \"frGender\" is neither \"m\" nor \"f\"."};
+  return gender;
+}
+
 Word ReadWord(const json& item, int categoryID, std::size_t position) {
   const std::string where = "Manifest word " + std::to_string(position + 1);
   if (!item.is_object()) throw Invalid{where + " is not an object."};
@@ -168,6 +176,8 @@ Parsed<Manifest> ParseManifest(std::string_view bytes) {
     for (std::size_t i = 0; i < words.size(); ++i) {
       Word word = ReadWord(words[i], manifest.categoryID, i);
       if (!ids.insert(word.wordID).second) throw Invalid{"The manifest lists word " + std::to_string(word.wordID) + " twice."};
+      if (std::string gender = ReadGender(words[i], "Manifest word " + std::to_string(i + 1)); !gender.empty())
+        manifest.frenchGenders[word.wordID] = gender;
       manifest.words.push_back(std::move(word));
     }
     return {std::move(manifest), ""};

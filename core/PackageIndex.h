@@ -49,6 +49,7 @@ struct Manifest {
   int categoryID = 0;
   Names names;
   std::vector<Word> words;  // wordType 1, the manifest's categoryID, no progress
+  std::map<int, std::string> frenchGenders;  // "m" or "f" by word id, where the manifest gives one
 };
 
 template <class T>

@@ -45,6 +45,8 @@ std::filesystem::path InstalledFolder(int categoryID);
 void LoadInstalled();
 // The manifest of a loaded package, or nullptr.
 const Manifest* InstalledManifest(int categoryID);
+// The gender ("m", "f") of the French name of a loaded package's word; "" when unknown.
+std::string FrenchGenderOf(int categoryID, int wordID);
 
 // Core glue. Joins the categories of the last index read (status 3) and of the
 // installed packages (status 4) to `list`, sorted by id after the built-in one;

@@ -54,6 +54,8 @@ def check_words(category_id, words):
         missing = [code for code in LANGUAGES if not word[code].strip()]
         if missing:
             raise ValueError(f"word {word_id}: no name in {', '.join(missing)}")
+        if word["fr_gender"] not in ("m", "f"):
+            raise ValueError(f"word {word_id}: fr_gender is neither m nor f")
 
 
 def build_picture(unpacked, word, folder):
@@ -79,7 +81,8 @@ def manifest_of(category, words):
         "format": MANIFEST_FORMAT,
         "categoryID": int(category["id"]),
         "names": {code: category[code] for code in LANGUAGES},
-        "words": [dict({"wordID": int(word["id"])}, **{NAME_FIELDS[c]: word[c] for c in LANGUAGES})
+        "words": [dict({"wordID": int(word["id"])}, **{NAME_FIELDS[c]: word[c] for c in LANGUAGES},
+                       frGender=word["fr_gender"])
                   for word in words],
     }
 

@@ -319,8 +319,11 @@ TEST(PackageIndexTest, ReadsAGoodIndexAndManifest) {
   EXPECT_EQ(index.value->Find(7)->names.at("fr"), "Outils");
   EXPECT_EQ(packages::CategoryOf(*index.value->Find(7)).categoryStatus, 3);
 
-  auto manifest = packages::ParseManifest(package_test::ManifestJson(7, {7001, 7999}).dump());
+  auto json = package_test::ManifestJson(7, {7001, 7999});
+  json["words"][0]["frGender"] = "f";
+  auto manifest = packages::ParseManifest(json.dump());
   ASSERT_TRUE(manifest.value) << manifest.error;
+  EXPECT_EQ(manifest.value->frenchGenders, (std::map<int, std::string>{{7001, "f"}}));
   ASSERT_EQ(manifest.value->words.size(), 2u);
   EXPECT_EQ(manifest.value->words[1].wordID, 7999);
   EXPECT_EQ(manifest.value->words[1].categoryID, 7);
@@ -361,6 +364,7 @@ TEST(PackageIndexTest, RefusesIndexesAndManifestsThatDoNotHoldWhatTheySay) {
            R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":5,"wordNameEn":"a"}]})",
            R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001}]})",
            R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001,"wordNameEn":7}]})",
+           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001,"wordNameEn":"a","frGender":"n"}]})",
            R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001,"wordNameEn":"a"},{"wordID":2001,"wordNameEn":"b"}]})",
        })
     EXPECT_FALSE(packages::ParseManifest(bad).value) << bad;
