@@ -97,6 +97,11 @@ bool WriteFileAtomically(const fs::path& file, std::string_view bytes) {
   return !ec;
 }
 
+// Workers log through the main thread: the log and its test sink belong to it.
+void LogFromWorker(std::string line) {
+  engine::Engine::Get().PostToMainThread([line = std::move(line)] { engine::Log(line); });
+}
+
 bool LooksLikePicture(std::string_view bytes) {
   return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0 || bytes.rfind("\xff\xd8\xff", 0) == 0;
 }
@@ -179,7 +184,7 @@ void FetchIcons(const PackageIndex& index, const std::string& source, const fs::
     std::string bytes;
     auto result = engine::DownloadToMemory(engine::JoinUrl(source, entry.icon), bytes, {kMaxIconBytes, stall}, progress);
     if (!result.ok() || !LooksLikePicture(bytes)) {
-      engine::Log("Packages: no icon for category " + std::to_string(entry.id) + ": " +
+      LogFromWorker("Packages: no icon for category " + std::to_string(entry.id) + ": " +
                   (result.ok() ? "not a picture." : result.error));
       continue;
     }
@@ -267,8 +272,8 @@ std::string RunRetrieval(const std::shared_ptr<Job>& job, const fs::path& scratc
 
   std::lock_guard<std::mutex> lock(job->mutex);
   if (job->progress.cancel) return "The retrieval was cancelled.";
-  if (std::string error = RenameIntoPlace(unpacked, InstalledFolder(job->categoryID), scratch); !error.empty())
-    return error;
+  const fs::path target = InstalledRoot(job->dataDir) / PackageName(job->categoryID);
+  if (std::string error = RenameIntoPlace(unpacked, target, scratch); !error.empty()) return error;
   installed = std::move(manifest.value);
   return "";
 }
@@ -284,7 +289,7 @@ void WorkerMain(std::shared_ptr<Job> job, fs::path scratch) {
     auto finish = [job, m = std::move(*installed)]() mutable { FinishOnMainThread(job, std::move(m)); };
     engine::Engine::Get().PostToMainThread(std::move(finish));
   } else {
-    engine::Log("Packages: category " + std::to_string(job->categoryID) + " not installed: " + error);
+    LogFromWorker("Packages: category " + std::to_string(job->categoryID) + " not installed: " + error);
     Fail(*job, error);
   }
   job->finished = true;
@@ -365,6 +370,13 @@ const Manifest* InstalledManifest(int categoryID) {
   return it == Registry().installed.end() ? nullptr : &it->second;
 }
 
+std::string FrenchGenderOf(int categoryID, int wordID) {
+  const Manifest* manifest = InstalledManifest(categoryID);
+  if (!manifest) return "";
+  auto gender = manifest->frenchGenders.find(wordID);
+  return gender == manifest->frenchGenders.end() ? "" : gender->second;
+}
+
 // ---- 3. Glue with the shared lists ------------------------------------------
 
 bool JoinCategories(CategoryList& list) {
@@ -423,7 +435,7 @@ void RefreshIndex() {
     engine::DownloadProgress progress;
     Parsed<PackageIndex> index = FetchIndex(source, stall, progress);
     if (!index.value) {
-      engine::Log("Packages: the package list of " + source + " cannot be read: " + index.error);
+      LogFromWorker("Packages: the package list of " + source + " cannot be read: " + index.error);
       return;
     }
     FetchIcons(*index.value, source, dataDir, stall, *cancel);
