@@ -269,6 +269,21 @@ TEST_F(CategoryListTest, AnUnknownGameTypeKeepsTheTitleAndOpensNothing) {
   EXPECT_FALSE(AnySceneRequested());
 }
 
+TEST_F(CategoryListTest, TheStartScreensRowsOpenTheChooserAndItsRestartButtonsTheLists) {
+  Open("start");
+  Run("click rowQuiz");
+  EXPECT_EQ(Scene(), "category");
+  EXPECT_EQ(GlobalsManager::selectedSection, Section::Quiz);
+  EXPECT_EQ(TextOf("txtTitle"), "Quiz game - Choose a category");
+  Run("back");
+  Run("click btnTypeRestart");
+  EXPECT_EQ(Scene(), "gameCategory");
+  EXPECT_EQ(TextOf("appTitle"), "Play - Typing (Spelling)");
+  Run("back");
+  Run("click btnLearnRestart");
+  EXPECT_EQ(Scene(), "learnCategory");
+}
+
 TEST_F(CategoryListTest, TheChooserIsTitledPerSectionAndOffersThePlayableCategories) {
   InstallByHand(2);
   AddCategory(3, "Later", 3);
