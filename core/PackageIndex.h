@@ -16,10 +16,11 @@
 namespace packages {
 
 // Category ids a package may have: the built-in category is 1. The words of
-// category c have the ids c * 1000 + 1 to c * 1000 + 999, apart from the built-in
-// words (1 to 100) and from each other.
+// category c have the ids c * 1000 + 1 to c * 1000 + 999 (2001 to 99999), apart
+// from the built-in words (1 to 100), from the picture-scene objects (100101 and
+// up) and from each other.
 constexpr int kFirstCategoryID = 2;
-constexpr int kLastCategoryID = 999;
+constexpr int kLastCategoryID = 99;
 constexpr int kWordIDsPerCategory = 1000;
 constexpr std::uint64_t kMaxArchiveBytes = 64ull * 1024 * 1024;
 constexpr std::size_t kMaxIndexBytes = 1024 * 1024;

@@ -340,7 +340,7 @@ TEST(PackageIndexTest, RefusesIndexesAndManifestsThatDoNotHoldWhatTheySay) {
   for (const std::string& bad : std::vector<std::string>{
            "", "[]", "{}", R"({"format":2,"categories":[]})", R"({"format":1,"categories":{}})",
            entry(R"("id":1,)" + names + R"(,"size":5)" + rest),          // the built-in category
-           entry(R"("id":1000,)" + names + R"(,"size":5)" + rest),       // word ids would leave the range
+           entry(R"("id":100,)" + names + R"(,"size":5)" + rest),        // word ids would reach the picture scenes
            entry(R"("id":"2",)" + names + R"(,"size":5)" + rest),
            entry(R"("id":2,)" + names + R"(,"size":0)" + rest),
            entry(R"("id":2,)" + names + R"(,"size":67108865)" + rest),   // over 64 MiB
