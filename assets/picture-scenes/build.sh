@@ -40,7 +40,7 @@ if [ -f "$STAMP" ] && [ "$(head -n 1 "$STAMP")" = "$HASH" ] && outputs_present; 
     exit 0
 fi
 
-rm -rf "$OUT/wordsPremium/background" "$OUT/wordsPremium/composition"
+rm -rf "$OUT/wordsPremium/background" "$OUT/wordsPremium/thumbnail" "$OUT/wordsPremium/composition"
 PYTHONDONTWRITEBYTECODE=1 "$PY" "$HERE/compose.py" "$TABLE" "$OUT"
 {
     echo "$HASH"

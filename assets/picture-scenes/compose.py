@@ -13,6 +13,8 @@ rectangle, so the marker falls on the object by construction.
 Outputs, under RESOURCE_ROOT/wordsPremium:
   background/<n>.jpg          the background picture n (opaque, so JPEG: it
                               decodes in a third of the time a PNG takes)
+  thumbnail/<n>.jpg           a small copy for the scene's card on the entry screen
+  marker.png                  the marker drawn over an object (from marker.svg)
   composition/<n>.json        per object: position and scale in the screen's
                               frame, the marker's and the drawing's pixel boxes,
                               its number in the label map and how many pixels of
@@ -41,6 +43,8 @@ ALPHA_SOLID = 24             # alpha from which a pixel belongs to a drawing's b
 ALPHA_OWN = 128              # alpha from which a pixel counts as the object's own
 SUPERSAMPLE = 2              # our drawings are rendered at this multiple, then reduced
 SHADOW_ALPHA = 60
+THUMBNAIL_SIZE = (640, 360)
+MARKER_PIXELS = 256
 JPEG_QUALITY = 92            # with full-resolution colour, so outlines keep their edges
 
 
@@ -139,6 +143,7 @@ def write(recipe, picture, labels, placed, resource_root):
     number = recipe["background"]
     root = os.path.join(resource_root, "wordsPremium")
     save_jpeg(picture, os.path.join(root, "background", f"{number}.jpg"))
+    save_jpeg(picture.resize(THUMBNAIL_SIZE, Image.LANCZOS), os.path.join(root, "thumbnail", f"{number}.jpg"))
     svg.save_png(Image.fromarray(labels, "L"), os.path.join(root, "composition", f"{number}-labels.png"))
     data = {"background": number, "name": recipe["name"], "size": [WIDTH, HEIGHT],
             "markerSize": MARKER_SIZE, "objects": placed}
@@ -160,6 +165,8 @@ def main(argv):
         mine = [o for o in objects if o["background"] == recipe["background"]]
         picture, labels, placed = compose(recipe, mine, argv[2])
         write(recipe, picture, labels, placed, argv[2])
+    svg.save_png(svg.render_svg_file(os.path.join(HERE, "marker.svg"), MARKER_PIXELS, MARKER_PIXELS),
+                 os.path.join(argv[2], "wordsPremium", "marker.png"))
     print(f"picture scenes: {len(recipes)} backgrounds, {len(objects)} objects")
 
 
