@@ -1,0 +1,125 @@
+// Loading a picture-scene screen to its first frame at 1280 x 720 in the game's
+// window with the software renderer: "learnPremium" and "playPremium" (each with a
+// 2560 x 1440 background) against "start" in the same run. Every iteration loads
+// the scene from its file, runs it until it has started and draws and presents
+// its first frame, in one window whose renderer keeps what it loaded, as the game
+// does from screen to screen. Reports the median and 99th percentile, the first
+// (cold) load apart, and for the picture scenes the growth of the resident memory
+// over that cold load against the decoded size of one background.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include "app/Game.h"
+#include "app/ScriptDriver.h"
+#include "core/GlobalsManager.h"
+#include "engine/Audio.h"
+#include "engine/Cloud.h"
+#include "engine/Engine.h"
+#include "engine/PrefStore.h"
+#include "engine/Resources.h"
+#include "engine/Services.h"
+#include "platform/sdl/Window.h"
+#include "tests/screens/HubState.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720, kLoads = 60;
+constexpr double kBackgroundBytes = 2560.0 * 1440.0 * 4.0;  // one decoded background, 32 bits a pixel
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Percentile(std::vector<double> ms, int percent) {
+  std::sort(ms.begin(), ms.end());
+  return ms[std::min(ms.size() - 1, ms.size() * percent / 100)];
+}
+
+double ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+void SetUpEngine() {
+  engine::Engine::Get().Reset();
+  engine::SetPrefs(std::make_unique<engine::PrefStore>());
+  engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
+  engine::SetPlatformServices(std::make_unique<engine::RecordingServices>());
+  engine::Cloud::Install(std::make_unique<engine::ScriptedCloudPlatform>(),
+                         std::make_unique<engine::RecordingAnalytics>(), std::make_unique<engine::DirectPushMessaging>());
+  engine::Resources::SetRoot(MOTMOT_RESOURCES);
+  engine::Engine::Get().SetSceneDirectory(MOTMOT_SOURCE_DIR "/scenes");
+  RegisterAllBehaviours();
+  GlobalsManager::ResetForTests();
+  ChooseFirstCategory(1);
+  GlobalsManager::premiumGroup = 1;
+}
+
+void TimeLoad(benchmark::State& state, const std::string& scene) {
+  SetUpEngine();
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  platform_sdl::WindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  std::string error;
+  auto window = platform_sdl::GameWindow::Open(options, &error);
+  if (!window) return state.SkipWithError(error.c_str());
+  engine::Engine& engine = engine::Engine::Get();
+  ScriptDriver driver(std::cout);
+  auto loadToFirstFrame = [&] {
+    if (!engine.LoadSceneNow(scene)) return false;
+    driver.Settle();
+    window->Draw(engine.ActiveScene(), true);
+    window->Present();
+    return true;
+  };
+  const double before = ResidentBytes();
+  auto start = Clock::now();
+  if (!loadToFirstFrame()) return state.SkipWithError(("cannot load scene " + scene).c_str());
+  state.counters["cold_ms"] = MillisecondsSince(start);
+  state.counters["cold_rss_per_background"] = (ResidentBytes() - before) / kBackgroundBytes;
+  std::vector<double> loads;
+  for (auto _ : state) {
+    start = Clock::now();
+    loadToFirstFrame();
+    loads.push_back(MillisecondsSince(start));
+  }
+  state.counters["median_ms"] = Percentile(loads, 50);
+  state.counters["p99_ms"] = Percentile(loads, 99);
+  state.SetLabel(scene + " in " + window->RendererName());
+  window.reset();
+  engine.Reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void BM_StartLoad(benchmark::State& state) { TimeLoad(state, "start"); }
+void BM_LearnPremiumLoad(benchmark::State& state) { TimeLoad(state, "learnPremium"); }
+void BM_PlayPremiumLoad(benchmark::State& state) { TimeLoad(state, "playPremium"); }
+
+BENCHMARK(BM_StartLoad)->Iterations(kLoads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnPremiumLoad)->Iterations(kLoads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayPremiumLoad)->Iterations(kLoads)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
