@@ -17,8 +17,10 @@ namespace {
 constexpr std::size_t kPictureBytes = 16 << 20;
 constexpr std::size_t kCopyBytes = 16 << 20;
 constexpr std::size_t kLabelBytes = 8 << 20;
+constexpr std::size_t kMaxLabelColours = 4;  // tinted copies a label keeps
 
 std::size_t ArgbBytes(int width, int height) { return std::size_t(std::max(width, 1)) * std::max(height, 1) * 4; }
+constexpr SDL_Color kWhite{255, 255, 255, 255};
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.f, 1.f) * 255)); }
 
@@ -49,6 +51,10 @@ void Tint(SDL_Texture* texture, SDL_Color color, bool opaque = false) {
   SDL_SetTextureBlendMode(texture, opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
+Uint32 Packed(SDL_Color c) { return Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b; }
+
+bool SameColor(SDL_Color a, SDL_Color b) { return Packed(a) == Packed(b); }
+
 const void* PixelAt(SDL_Surface* s, int x, int y) {
   return static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
 }
@@ -72,6 +78,29 @@ bool AllOpaque(SDL_Surface* s) {
       if ((row[x] & mask) != mask) return false;
   }
   return true;
+}
+
+// Multiplies every channel of a 32-bit ARGB surface by `color` as SDL's colour and
+// alpha modulation does; returns whether every pixel is then opaque.
+bool Modulate(SDL_Surface* argb, SDL_Color color) {
+  if (SameColor(color, kWhite)) return AllOpaque(argb);
+  // One table per channel: value * factor / 255 for every value.
+  Uint8 scaled[4][256];
+  const Uint8 factors[4] = {color.a, color.r, color.g, color.b};
+  for (int c = 0; c < 4; ++c)
+    for (Uint32 v = 0; v < 256; ++v) scaled[c][v] = static_cast<Uint8>(v * factors[c] / 255);
+  Uint32 alphas = 0xFF;
+  for (int y = 0; y < argb->h; ++y) {
+    Uint32* row = Row(argb, y);
+    for (int x = 0; x < argb->w; ++x) {
+      Uint32 p = row[x];
+      Uint32 a = scaled[0][p >> 24];
+      row[x] = a << 24 | Uint32(scaled[1][(p >> 16) & 0xFF]) << 16 | Uint32(scaled[2][(p >> 8) & 0xFF]) << 8 |
+               scaled[3][p & 0xFF];
+      alphas &= a;
+    }
+  }
+  return alphas == 0xFF;
 }
 
 // RGBA bytes (what PNG decoding gives) turned into ARGB words in place.
@@ -228,42 +257,45 @@ SDL_Texture* Renderer::TextureOf(LoadedPicture& picture) {
   return picture.texture.get();
 }
 
-// The part `src` of a picture into `dst`, tinted by colour and alpha modulation
-// (exact for the flat white icons the palette colours). The software renderer
-// draws a scaled part from a copy already at the drawn size, so the blit never scales.
+// The part `src` of a picture into `dst`; with the software renderer from a copy
+// already at the drawn size and in the drawn colour, so the blit neither scales nor tints.
 void Renderer::CopyPicture(const std::string& file, LoadedPicture& picture, const SDL_Rect& src,
                            const SDL_Rect& dst, SDL_Color color) {
   if (dst.w <= 0 || dst.h <= 0) return;
-  bool scaled = src.w != dst.w || src.h != dst.h;
-  SDL_Texture* texture = software_ && scaled ? ScaledCopy(file, picture, src, dst) : nullptr;
-  const SDL_Rect* from = texture ? nullptr : &src;
-  if (!texture) texture = TextureOf(picture);
+  bool plain = src.w == dst.w && src.h == dst.h && SameColor(color, kWhite);
+  if (SDL_Texture* copy = software_ && !plain ? PreparedCopy(file, picture, src, dst, color) : nullptr) {
+    SDL_RenderCopy(sdl_, copy, nullptr, &dst);
+    return;
+  }
+  SDL_Texture* texture = TextureOf(picture);
   if (!texture) return;
   Tint(texture, color, picture.opaque);
-  SDL_RenderCopy(sdl_, texture, from, &dst);
+  SDL_RenderCopy(sdl_, texture, &src, &dst);
 }
 
-SDL_Texture* Renderer::ScaledCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
-                                  const SDL_Rect& dst) {
-  CopyKey key{file, src.x, src.y, src.w, src.h, dst.w, dst.h};
+SDL_Texture* Renderer::PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
+                                    const SDL_Rect& dst, SDL_Color color) {
+  CopyKey key{file, src.x, src.y, src.w, src.h, dst.w, dst.h, Packed(color)};
   if (TexturePtr* found = copies_.Find(key)) return found->get();
-  TexturePtr texture = picture.pixels ? MakeCopy(picture.pixels.get(), src, dst.w, dst.h) : nullptr;
+  TexturePtr texture = picture.pixels ? MakeCopy(picture.pixels.get(), src, dst.w, dst.h, color) : nullptr;
   if (!texture) return nullptr;
   return copies_.Insert(key, std::move(texture), ArgbBytes(dst.w, dst.h)).get();
 }
 
 // A texture of width x height holding `src` of a 32-bit ARGB surface, scaled with
-// SDL's bilinear filter.
-TexturePtr Renderer::MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height) {
+// SDL's bilinear filter and multiplied by `color`; drawn without blending when it
+// came out opaque.
+TexturePtr Renderer::MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height, SDL_Color color) {
   TexturePtr texture(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
   void* pixels = nullptr;
   int pitch = 0;
   if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
   SurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
   bool copied = target && CopyScaled(argb, src, target.get());
+  bool opaque = copied && Modulate(target.get(), color);
   SDL_UnlockTexture(texture.get());
   if (!copied) return nullptr;
-  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return texture;
 }
 
@@ -343,11 +375,15 @@ Renderer::Label* Renderer::FindOrRenderLabel(const std::string& text, const Text
   if (Label* found = labels_.Find(key)) return found;
   SurfacePtr surface = text_.Render(text, style);
   if (!surface) return nullptr;
+  int width = surface->w, height = surface->h;
+  // The software renderer draws labels only from tinted copies.
+  // Weighed as the glyphs and one tinted copy, the usual case.
+  if (software_) return &labels_.Insert(key, {nullptr, std::move(surface), {}, width, height}, 2 * ArgbBytes(width, height));
   TexturePtr texture(SDL_CreateTextureFromSurface(sdl_, surface.get()));
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  return &labels_.Insert(key, {std::move(texture), surface->w, surface->h}, ArgbBytes(surface->w, surface->h));
+  return &labels_.Insert(key, {std::move(texture), nullptr, {}, width, height}, ArgbBytes(width, height));
 }
 
 void Renderer::DrawLabel(const DrawItem& item) {
@@ -363,8 +399,22 @@ void Renderer::DrawLabel(const DrawItem& item) {
             : item.valign == engine::VAlign::Bottom ? r.y + r.h - label->height
                                                     : r.y + (r.h - label->height) / 2;
   SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), label->width, label->height};
-  Tint(label->texture.get(), ToSdl(item.color));
+  SDL_Color color = ToSdl(item.color);
+  if (label->pixels) {
+    if (SDL_Texture* tinted = TintedLabel(*label, color)) SDL_RenderCopy(sdl_, tinted, nullptr, &dst);
+    return;
+  }
+  Tint(label->texture.get(), color);
   SDL_RenderCopy(sdl_, label->texture.get(), nullptr, &dst);
+}
+
+// Software renderer: the label's glyphs already in `color`.
+SDL_Texture* Renderer::TintedLabel(Label& label, SDL_Color color) {
+  if (auto it = label.tinted.find(Packed(color)); it != label.tinted.end()) return it->second.get();
+  TexturePtr texture = MakeCopy(label.pixels.get(), {0, 0, label.width, label.height}, label.width, label.height, color);
+  if (!texture) return nullptr;
+  if (label.tinted.size() >= kMaxLabelColours) label.tinted.clear();
+  return (label.tinted[Packed(color)] = std::move(texture)).get();
 }
 
 void Renderer::PushClip(const PixelRect& rect) {

@@ -3,13 +3,14 @@
 // rectangles of scroll views. Shared by the window and the offscreen screenshots,
 // so both show the same picture. Pictures and rendered labels are cached per renderer.
 //
-// Colours are applied by SDL's colour and alpha modulation. With the software
-// renderer a scaled copy is a slow blend through temporary surfaces, so pictures
-// are kept scaled to each size they are drawn at (with the bilinear filter SDL
-// uses) and blitted unscaled; whatever lies under the last opaque picture
-// covering the whole canvas is not drawn at all.
+// With the software renderer a scaled or tinted copy is a slow blend through
+// temporary surfaces, so pictures are kept scaled to each size they are drawn at
+// (with the bilinear filter SDL uses) and tinted in each colour they are drawn in,
+// labels tinted too, and all are drawn as plain copies or plain alpha blends;
+// whatever lies under the last opaque picture covering the whole canvas is not
+// drawn at all. (SDL's own colour modulation blends several times slower.)
 //
-// Decoded pictures, scaled copies and labels are each kept up to a number of
+// Decoded pictures, prepared copies and labels are each kept up to a number of
 // bytes, the least recently drawn dropped first, so memory stays flat however
 // many pictures the game shows.
 #pragma once
@@ -61,15 +62,19 @@ class Renderer {
     bool operator<(const LabelKey& o) const;
   };
   struct Label {
-    TexturePtr texture;  // white glyphs
+    TexturePtr texture;  // white glyphs (not made for the software renderer)
+    SurfacePtr pixels;   // software renderer: the glyphs, source of the tinted copies
+    std::map<Uint32, TexturePtr> tinted;  // software renderer: by colour, the last few
     int width = 0, height = 0;
   };
-  // A part of a picture file at a size in output pixels.
+  // A part of a picture file at a size in output pixels, in a colour.
   struct CopyKey {
     std::string file;
     int x, y, w, h, width, height;
+    Uint32 color;
     bool operator<(const CopyKey& o) const {
-      return std::tie(file, x, y, w, h, width, height) < std::tie(o.file, o.x, o.y, o.w, o.h, o.width, o.height);
+      return std::tie(file, x, y, w, h, width, height, color) <
+             std::tie(o.file, o.x, o.y, o.w, o.h, o.width, o.height, o.color);
     }
   };
 
@@ -82,9 +87,10 @@ class Renderer {
   SDL_Texture* TextureOf(LoadedPicture& picture);
   void CopyPicture(const std::string& file, LoadedPicture& picture, const SDL_Rect& src, const SDL_Rect& dst,
                    SDL_Color color);
-  SDL_Texture* ScaledCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
-                          const SDL_Rect& dst);
-  TexturePtr MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height);
+  SDL_Texture* PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
+                            const SDL_Rect& dst, SDL_Color color);
+  TexturePtr MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height, SDL_Color color);
+  SDL_Texture* TintedLabel(Label& label, SDL_Color color);
   void FillRect(const SDL_Rect& rect, SDL_Color color);
   void DrawLabel(const DrawItem& item);
   Label* FindOrRenderLabel(const std::string& text, const TextStyle& style);
