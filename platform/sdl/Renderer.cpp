@@ -55,6 +55,16 @@ Uint32 Packed(SDL_Color c) { return Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint
 
 bool SameColor(SDL_Color a, SDL_Color b) { return Packed(a) == Packed(b); }
 
+SDL_Color Unpacked(Uint32 argb) {
+  return {Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24)};
+}
+
+// A colour multiplied by `tint` as Modulate does it.
+SDL_Color Modulated(SDL_Color c, SDL_Color tint) {
+  auto times = [](Uint32 a, Uint32 b) { return static_cast<Uint8>(a * b / 255); };
+  return {times(c.r, tint.r), times(c.g, tint.g), times(c.b, tint.b), times(c.a, tint.a)};
+}
+
 const void* PixelAt(SDL_Surface* s, int x, int y) {
   return static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
 }
@@ -78,6 +88,18 @@ bool AllOpaque(SDL_Surface* s) {
       if ((row[x] & mask) != mask) return false;
   }
   return true;
+}
+
+// The one value of every pixel of `src` in a 32-bit surface, if there is one.
+std::optional<Uint32> OneColor(SDL_Surface* s, const SDL_Rect& src) {
+  if (src.w <= 0 || src.h <= 0) return std::nullopt;
+  Uint32 first = Row(s, src.y)[src.x];
+  for (int y = src.y; y < src.y + src.h; ++y) {
+    const Uint32* row = Row(s, y);
+    for (int x = src.x; x < src.x + src.w; ++x)
+      if (row[x] != first) return std::nullopt;
+  }
+  return first;
 }
 
 // Multiplies every channel of a 32-bit ARGB surface by `color` as SDL's colour and
@@ -258,7 +280,8 @@ SDL_Texture* Renderer::TextureOf(LoadedPicture& picture) {
 }
 
 // The part `src` of a picture into `dst`; with the software renderer from a copy
-// already at the drawn size and in the drawn colour, so the blit neither scales nor tints.
+// already at the drawn size and in the drawn colour, so the blit neither scales nor
+// tints.
 void Renderer::CopyPicture(const std::string& file, LoadedPicture& picture, const SDL_Rect& src,
                            const SDL_Rect& dst, SDL_Color color) {
   if (dst.w <= 0 || dst.h <= 0) return;
@@ -291,8 +314,12 @@ TexturePtr Renderer::MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width,
   int pitch = 0;
   if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
   SurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
-  bool copied = target && CopyScaled(argb, src, target.get());
-  bool opaque = copied && Modulate(target.get(), color);
+  // A part of one colour (the middle and straight edges of a 9-sliced panel) is
+  // filled, not scaled and tinted pixel by pixel.
+  std::optional<Uint32> flat = target ? OneColor(argb, src) : std::nullopt;
+  SDL_Color tinted = flat ? Modulated(Unpacked(*flat), color) : SDL_Color{};
+  bool copied = flat ? SDL_FillRect(target.get(), nullptr, Packed(tinted)) == 0 : target && CopyScaled(argb, src, target.get());
+  bool opaque = copied && (flat ? tinted.a == 255 : Modulate(target.get(), color));
   SDL_UnlockTexture(texture.get());
   if (!copied) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
