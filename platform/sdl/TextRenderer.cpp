@@ -245,7 +245,8 @@ void TextRenderer::AddParagraph(std::u32string_view p, bool japanese, const Text
                                 std::vector<Line>& lines) {
   std::vector<TextRun> runs = Itemize(p, japanese, style.bold, style.pixelSize);
   bool rtl = ParagraphIsRightToLeft(p);
-  if (style.wrapWidth <= 0) {
+  // Most labels fit on one line: measured whole, they need no word-by-word wrapping.
+  if (style.wrapWidth <= 0 || MeasureRange(p, runs, 0, TrimTrailingSpaces(p, 0, p.size()), style) <= style.wrapWidth) {
     lines.push_back(LayOutLine(p, runs, 0, p.size(), rtl, style));
     return;
   }
