@@ -5,19 +5,24 @@
 #                          (boot scene, then the first frame of the start screen)
 #   bare_sdl_frame         a window and one cleared frame: the floor
 #   first_frame_reference  a SQLite store, the word list, 30 labels, 40 pictures, one frame
+#   start_screen_reference the start screen's own content drawn by a plain SDL program,
+#                          its pictures at their drawn size (exported once before the runs)
 # under SDL's dummy video driver and, when xvfb-run exists, under X11 in Xvfb.
-# Prints the median of each and the ratios (the goal: motmot ≤ 1.5 × the reference).
+# Prints the median of each and the ratios against the goals: motmot at most 0.8 x
+# first_frame_reference and 1.3 x start_screen_reference (dummy driver), and at
+# most 1.1 x bare_sdl_frame under Xvfb.
 #
-# bench/startup.sh [BUILD_DIR]     (default: build-bench next to bench/; RUNS=15 runs)
+# bench/startup.sh [BUILD_DIR]     (default: build-rel next to bench/; RUNS=15 runs)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-build="$(cd "${1:-$here/../build-bench}" && pwd)"
+build="$(cd "${1:-$here/../build-rel}" && pwd)"
 runs="${RUNS:-15}"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-programs=(motmot bare_sdl_frame first_frame_reference)
+programs=(motmot bare_sdl_frame first_frame_reference start_screen_reference)
+export_dir="${STARTUP_EXPORT:-}"
 
 command_of() {
   local data="$scratch/data-$RANDOM$RANDOM"
@@ -25,6 +30,7 @@ command_of() {
     motmot) echo "$build/app/motmot --exit-after-first-frame --data-dir $data" ;;
     bare_sdl_frame) echo "$build/bench/bare_sdl_frame" ;;
     first_frame_reference) echo "$build/bench/first_frame_reference $data" ;;
+    start_screen_reference) echo "$build/bench/start_screen_reference $export_dir" ;;
   esac
 }
 
@@ -56,18 +62,25 @@ measure() {
   for ((i = 0; i < runs; ++i)); do
     for p in "${programs[@]}"; do time_once "$p" >>"$scratch/$label-$p"; done
   done
-  local game bare reference
+  local game bare reference screen
   game=$(median_ms "$scratch/$label-motmot")
   bare=$(median_ms "$scratch/$label-bare_sdl_frame")
   reference=$(median_ms "$scratch/$label-first_frame_reference")
+  screen=$(median_ms "$scratch/$label-start_screen_reference")
   echo "$label ($runs runs each, medians):"
-  printf '  %-24s %8s ms\n' motmot "$game" bare_sdl_frame "$bare" first_frame_reference "$reference"
-  echo "  motmot / first_frame_reference = $(ratio "$game" "$reference")   (goal <= 1.5)"
-  echo "  motmot / bare_sdl_frame        = $(ratio "$game" "$bare")"
-  echo "  first_frame_reference / bare   = $(ratio "$reference" "$bare")"
+  printf '  %-24s %8s ms\n' motmot "$game" bare_sdl_frame "$bare" first_frame_reference "$reference" \
+    start_screen_reference "$screen"
+  echo "  motmot / first_frame_reference  = $(ratio "$game" "$reference")   (goal <= 0.8 with the dummy driver)"
+  echo "  motmot / start_screen_reference = $(ratio "$game" "$screen")   (goal <= 1.3 with the dummy driver)"
+  echo "  motmot / bare_sdl_frame         = $(ratio "$game" "$bare")   (goal <= 1.1 under Xvfb)"
 }
 
 export SDL_AUDIODRIVER=dummy
+if [[ -z "$export_dir" ]]; then
+  export_dir="$scratch/start-screen"
+  SDL_VIDEODRIVER=dummy "$build/bench/start_screen_export" "$export_dir" >/dev/null
+  export STARTUP_EXPORT="$export_dir"
+fi
 if [[ "${MOTMOT_STARTUP_X11:-}" == 1 ]]; then
   unset SDL_VIDEODRIVER
   measure "x11 (Xvfb)"
