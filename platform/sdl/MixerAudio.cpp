@@ -56,7 +56,8 @@ Mix_Chunk* MixerAudio::Clip(const std::string& file) {
     engine::Log("sound: cannot load " + file + ": " + Mix_GetError());
     return nullptr;
   }
-  return chunks_.Insert(file, std::unique_ptr<Mix_Chunk, ChunkFreer>(chunk)).get();
+  std::size_t bytes = std::max<std::size_t>(chunk->alen, 1);
+  return chunks_.Insert(file, std::unique_ptr<Mix_Chunk, ChunkFreer>(chunk), bytes).get();
 }
 
 void MixerAudio::Play(const engine::AudioClip& clip, float volume) {

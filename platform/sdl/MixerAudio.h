@@ -1,5 +1,6 @@
 // Sound through SDL_mixer: the scene's one source plays on one mixer channel.
-// Clips (OGG or WAV) are decoded once and a few are kept. Without a sound device
+// Clips (OGG or WAV) are decoded once and kept up to a number of bytes, the
+// least recently played dropped first. Without a sound device
 // the device stays silent: one line in the log, never an error for the player.
 #pragma once
 #include <memory>
@@ -28,7 +29,7 @@ class MixerAudio : public engine::AudioDevice {
   bool EnsureOpen();
   bool IsOpen() const { return open_; }
 
-  static constexpr std::size_t kCachedClips = 24;
+  static constexpr std::size_t kCachedClipBytes = 8 << 20;
 
  private:
   Mix_Chunk* Clip(const std::string& file);
@@ -39,7 +40,7 @@ class MixerAudio : public engine::AudioDevice {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
   };
   // The oldest clip is never the one playing: playing makes a clip the newest.
-  RecentCache<std::string, std::unique_ptr<Mix_Chunk, ChunkFreer>> chunks_{kCachedClips};
+  RecentCache<std::string, std::unique_ptr<Mix_Chunk, ChunkFreer>> chunks_{kCachedClipBytes};
 };
 
 }  // namespace platform_sdl
