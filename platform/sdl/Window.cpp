@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include <SDL_image.h>
@@ -26,10 +27,28 @@ constexpr double kFirstFrameLimit = 60.0;  // seconds to reach the first scene w
 constexpr Uint32 kFirstFrameCheckMs = 1000;
 constexpr int kMinWidth = 320, kMinHeight = 180;
 
+// Whether the machine has a graphics device OpenGL could draw with (a DRM node or
+// NVIDIA's own). Without one, OpenGL rasterises on the processor too.
+bool HasGraphicsDevice() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0 || entry.path().filename().string().rfind("card", 0) == 0)
+      return true;
+  return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// An accelerated renderer where a graphics device can drive one, else SDL's
+// software renderer. Without a device, OpenGL would draw on the processor all the
+// same after a slow start, so the software renderer is chosen at once, and its
+// window surface is made without SDL's probe for an accelerated OpenGL driver
+// (a hidden OpenGL window), which could only find none.
 RendererPtr MakeRenderer(SDL_Window* window) {
-  RendererPtr accelerated(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  if (accelerated) return accelerated;
-  engine::Log(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+  if (HasGraphicsDevice()) {
+    RendererPtr accelerated(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (accelerated) return accelerated;
+    engine::Log(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+  }
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
 }
 

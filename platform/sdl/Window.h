@@ -35,7 +35,7 @@ int RunWindow(const WindowOptions& options);
 // The window, its renderer and the scene renderer drawing into it.
 class GameWindow {
  public:
-  // An accelerated renderer where one is available, else the software one;
+  // An accelerated renderer where a graphics device can drive one, else the software one;
   // null with `error` set when no window opens.
   static std::unique_ptr<GameWindow> Open(const WindowOptions& options, std::string* error);
   ~GameWindow();
