@@ -35,9 +35,11 @@ def french_ids():
 
 
 def right_card(game, ids):
+    """The card showing the asked word and the word's id."""
     word = game.run("text txtWord")[0].rstrip(" ?")
-    for card in (json.loads(line) for line in game.run("dump groupCards")):
-        if card["name"].startswith("imgWord") and card["visible"] and card["sprite"] == f"words/images/{ids[word]}":
+    cards = [json.loads(line) for line in game.run("dump groupCards")]
+    for card in cards:
+        if card["name"].startswith("imgWord") and card["visible"] and card["sprite"] == f"words/images/{ids.get(word)}":
             return card["name"], ids[word]
     raise AssertionError(f"no card shows {word!r}")
 
