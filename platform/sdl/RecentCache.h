@@ -20,6 +20,12 @@ class RecentCache {
     return &it->second.value;
   }
 
+  // A new limit; the least recently used entries go until the rest fit under it.
+  void SetLimit(std::size_t limit) {
+    limit_ = limit;
+    while (!recent_.empty() && total_ > limit_) DropOldest();
+  }
+
   // Drops every entry (before the library that frees the values shuts down).
   void Clear() {
     entries_.clear();

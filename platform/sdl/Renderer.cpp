@@ -13,10 +13,11 @@
 namespace platform_sdl {
 namespace {
 
-// Bytes each cache keeps: enough for every picture and label of a screen at 2560 x 1440.
-constexpr std::size_t kPictureBytes = 16 << 20;
-constexpr std::size_t kCopyBytes = 16 << 20;
-constexpr std::size_t kLabelBytes = 8 << 20;
+// Bytes each cache keeps: the decoded pictures of a few screens, and prepared
+// copies and labels in proportion to the output (at 1280 x 720, 11 MB of copies and
+// 7 MB of labels), enough for every picture and label of a screen.
+constexpr std::size_t kPictureBytes = 8 << 20;
+constexpr std::size_t kCopyScreens = 3, kLabelScreens = 2;
 constexpr std::size_t kMaxLabelColours = 4;  // tinted copies a label keeps
 
 std::size_t ArgbBytes(int width, int height) { return std::size_t(std::max(width, 1)) * std::max(height, 1) * 4; }
@@ -176,12 +177,16 @@ bool Renderer::LabelKey::operator<(const LabelKey& o) const {
 }
 
 Renderer::Renderer(SDL_Renderer* sdl)
-    : sdl_(sdl), pictures_(kPictureBytes), labels_(kLabelBytes), copies_(kCopyBytes) {
+    : sdl_(sdl), pictures_(kPictureBytes), labels_(kLabelScreens * ArgbBytes(1280, 720)),
+      copies_(kCopyScreens * ArgbBytes(1280, 720)) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void Renderer::Draw(const DrawList& list) {
+  std::size_t screen = ArgbBytes(list.viewport.width, list.viewport.height);
+  copies_.SetLimit(kCopyScreens * screen);
+  labels_.SetLimit(kLabelScreens * screen);
   SDL_RenderSetClipRect(sdl_, nullptr);
   // Under a picture hiding the canvas, only the letterbox bars need drawing first.
   std::optional<std::size_t> covering = LastCoveringItem(list);
