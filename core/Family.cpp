@@ -15,6 +15,8 @@ constexpr int kFamilySize = 81;
 // Apps 0 to 34 promote their siblings.
 constexpr int kPromotingApps = 35;
 constexpr const char* kStoreAppLink = "market://details?id=";
+constexpr const char* kStoreWebPage = "https://play.google.com/store/apps/details?id=";
+constexpr const char* kDownloadReferrer = "&referrer=utm_source%3Dappdownload";
 
 // "FRENCH" → "French".
 std::string TitleCase(const std::string& upper) {
@@ -79,4 +81,15 @@ void GlobalsManager::OpenRateUrl() {
     return;
   }
   engine::PlatformServices().OpenURL(kStoreAppLink + appAndroidIds[static_cast<std::size_t>(selectedAppID)]);
+}
+
+bool GlobalsManager::IsFamilyApp(int appID) {
+  if (HasApp(appID) && !appAndroidIds[static_cast<std::size_t>(appID)].empty()) return true;
+  engine::Log("GlobalsManager: app " + std::to_string(appID) + " is not in the family catalogue");
+  return false;
+}
+
+void GlobalsManager::OpenStorePage(int appID) {
+  if (!IsFamilyApp(appID)) return;
+  engine::PlatformServices().OpenURL(kStoreWebPage + appAndroidIds[static_cast<std::size_t>(appID)] + kDownloadReferrer);
 }

@@ -136,6 +136,12 @@ class GlobalsManager {
   static inline std::string resourcePath = "words";
   static inline std::string resourcePremiumPath = "wordsPremium";
 
+  // The maker's account pages that the prizes screen opens.
+  static inline const std::string prizeAddressYoutube = "https://www.youtube.com/@motmot.games";
+  static inline const std::string prizeAddressInstagram = "https://www.instagram.com/motmot.games";
+  static inline const std::string prizeAddressFacebook = "https://www.facebook.com/motmot.games";
+  static inline const std::string prizeAddressTwitter = "https://twitter.com/motmot_games";
+
   // Family catalogue, indexed by app number.
   static const std::vector<std::string> appText;
   static const std::vector<std::string> appAndroidIds;
@@ -247,6 +253,10 @@ class GlobalsManager {
   static std::shared_ptr<AppGroup> GetSelectedAppGroup(int appID);
   // Opens this app's page in the store application.
   static void OpenRateUrl();
+  // True for an app id of the catalogue; logs one line for any other.
+  static bool IsFamilyApp(int appID);
+  // Opens a sibling's store page in the browser (ignored for an id outside the catalogue).
+  static void OpenStorePage(int appID);
 
   // Restores every field to its initial value (tests).
   static void ResetForTests();

@@ -192,6 +192,12 @@ void StartManager::ClickMissionComplete(int missionID) {
       .AppendCallback([popup] { engine::Destroy(popup); });
 }
 
+bool StartManager::CloseOverlay() {
+  if (!panelMenu->activeSelf()) return false;
+  CloseMenu();
+  return true;
+}
+
 void StartManager::OpenMenu() {
   btnOpenMenu->SetActive(false);
   btnCloseMenu->SetActive(true);

@@ -69,6 +69,8 @@ class StartManager : public Screen {
  protected:
   std::string ScreenEvent() const override { return "sceneStart"; }
   std::string ParentScene() const override { return "quit"; }
+  // The back key closes the open main menu before it asks to quit.
+  bool CloseOverlay() override;
   void OpenScreen() override;
 
  private:

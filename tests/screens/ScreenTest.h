@@ -81,6 +81,16 @@ class ScreenTest : public ::testing::Test {
     return Scene() == scene || std::find(asked.begin() + openedAt_, asked.end(), scene) != asked.end();
   }
   bool AnySceneRequested() const { return engine::Engine::Get().RequestedScenes().size() > openedAt_; }
+  // The controller of the active scene, as its type.
+  template <class T>
+  T& Manager() {
+    T* manager = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<T>();
+    if (!manager) {
+      ADD_FAILURE() << "the active scene has no controller of the type asked for";
+      throw SceneNotLoaded{};
+    }
+    return *manager;
+  }
   // The width of a scene object as the scene file lays it out.
   static float Width(const std::string& name) { return engine::Find(name)->rect.sizeDelta.x; }
   bool Logged(const std::string& call) const {

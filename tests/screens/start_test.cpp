@@ -22,11 +22,7 @@ class StartTest : public ScreenTest {
   void Fresh() { ScreenTest::SetUp(); }
 
 
-  StartManager& Manager() {
-    auto* manager = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<StartManager>();
-    EXPECT_NE(manager, nullptr);
-    return *manager;
-  }
+  StartManager& Manager() { return ScreenTest::Manager<StartManager>(); }
   engine::GameObject* Object(const std::string& name) { return engine::Find(name); }
 
   // Opens "start" once so that the catalogue and missions are built; a test then
