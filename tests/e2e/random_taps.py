@@ -41,22 +41,31 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     rng = random.Random(20261222)
-    game = Game(motmot, os.path.join(out, "data"), "--seed", "11")
+    data = os.path.join(out, "data")
+    game = Game(motmot, data, "--seed", "11")
     points = 0
     visited = set()
+    scene = "start"
+    quits = 0
     for i in range(ACTIONS):
         roll = rng.random()
-        if roll < 0.45:
-            game.run(f"tap {rng.randrange(2560)} {rng.randrange(1440)}")
-        elif roll < 0.85:
-            buttons = [row["path"] for row in map(json.loads, game.run("dump"))
-                       if row["interactable"] and row["visible"]]
-            if buttons:
-                game.run("click " + rng.choice(buttons))
-        elif roll < 0.93:
-            game.run("back")
-        else:
-            game.run(f"wait {rng.choice([0.5, 1, 2, 3])}")
+        try:
+            if roll < 0.45:
+                game.run(f"tap {rng.randrange(2560)} {rng.randrange(1440)}")
+            elif roll < 0.85:
+                buttons = [row["path"] for row in map(json.loads, game.run("dump"))
+                           if row["interactable"] and row["visible"]]
+                if buttons:
+                    game.run("click " + rng.choice(buttons))
+            elif roll < 0.93:
+                game.run("back")
+            else:
+                game.run(f"wait {rng.choice([0.5, 1, 2, 3])}")
+        except AssertionError:
+            # Leaving from the quit dialog ends the game cleanly; play on in a new one.
+            assert scene == "quit" and game.proc.wait() == 0, f"the game ended on {scene!r}"
+            quits += 1
+            game = Game(motmot, data, "--seed", str(11 + quits))
         scene = game.run("scene")[0]
         assert scene in scenes, f"unknown scene {scene!r}"
         visited.add(scene)
