@@ -10,6 +10,7 @@
 #include "engine/Display.h"
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
+#include "engine/Utf8.h"
 
 namespace {
 using nlohmann::json;
@@ -184,6 +185,30 @@ bool ScriptDriver::Tap(const std::string& args) {
   return true;
 }
 
+// One key: a named key, or one character arriving as typed text the way the
+// window's text input delivers it. The space bar gives both, as in the window.
+bool ScriptDriver::Key(const std::string& args) {
+  static const std::pair<const char*, engine::Key> kNamed[] = {
+      {"space", engine::Key::Space},   {"escape", engine::Key::Escape}, {"return", engine::Key::Return},
+      {"backspace", engine::Key::Backspace}, {"left", engine::Key::Left}, {"right", engine::Key::Right},
+      {"up", engine::Key::Up},         {"down", engine::Key::Down}};
+  engine::Engine& e = engine::Engine::Get();
+  for (const auto& [name, key] : kNamed)
+    if (args == name) {
+      e.PressKey(key);
+      if (key == engine::Key::Space) e.TypeText(" ");
+      AfterInput();
+      return true;
+    }
+  const std::u32string typed = engine::DecodeUtf8(args);
+  if (typed.size() != 1 || engine::EncodeUtf8(typed) != args || typed[0] < U' ')
+    return Fail("key needs one character or a key name (space, escape, return, backspace, left, right, up, down), not \"" +
+                args + "\"");
+  e.TypeText(args);
+  AfterInput();
+  return true;
+}
+
 bool ScriptDriver::Wait(const std::string& args) {
   double seconds = 0;
   if (!ParseNumber(args, seconds) || seconds < 0) return Fail("wait needs a number of seconds");
@@ -300,6 +325,7 @@ bool ScriptDriver::RunCommand(const std::string& raw) {
   bool ok = true;
   if (command == "click") ok = Click(args);
   else if (command == "tap") ok = Tap(args);
+  else if (command == "key") ok = Key(args);
   else if (command == "back") {
     e.PressBack();
     AfterInput();

@@ -1,5 +1,5 @@
 // The script driver: runs the game headless on the fixed 1/60 s clock and carries
-// out one command a line (click, tap, back, wait, frames, scene, text, dump, prefs,
+// out one command a line (click, tap, key, back, wait, frames, scene, text, dump, prefs,
 // push, screenshot, expect-scene, expect-text, expect-active, pref-int,
 // pref-string, echo). Output is flushed after every command so another program
 // can drive the game through a pipe. A bad command or a failed expectation prints
@@ -48,6 +48,7 @@ class ScriptDriver {
 
   bool Click(const std::string& args);
   bool Tap(const std::string& args);
+  bool Key(const std::string& args);
   bool Wait(const std::string& args);
   bool RunFrames(const std::string& args);
   bool PrintText(const std::string& args);

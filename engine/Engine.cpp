@@ -2,6 +2,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -74,6 +75,15 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   CallAwake(scene_->root());
 }
 
+void Engine::PressKey(Key key) {
+  keysQueued_.push_back(key);
+  if (key == Key::Escape) PressBack();
+}
+
+bool Engine::GetKeyDown(Key key) const {
+  return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), key) != keysThisFrame_.end();
+}
+
 void Engine::Step(double dt) {
   ++frame_;
   deltaTime_ = dt;
@@ -81,6 +91,8 @@ void Engine::Step(double dt) {
   SetTweenClock(time_);
   backThisFrame_ = backQueued_;
   backQueued_ = false;
+  keysThisFrame_ = std::exchange(keysQueued_, {});
+  textThisFrame_ = std::exchange(textQueued_, {});
   RunMainThreadWork();
   if (scene_) {
     // One list for both passes: behaviours made during Start wait for the next frame.
@@ -312,6 +324,10 @@ void Engine::Reset() {
   sceneLoads_ = 0;
   sceneStarted_ = false;
   backQueued_ = backThisFrame_ = quitRequested_ = false;
+  keysQueued_.clear();
+  keysThisFrame_.clear();
+  textQueued_.clear();
+  textThisFrame_.clear();
   SetTweenClock(0);
   std::lock_guard<std::mutex> lock(postedMutex_);
   posted_.clear();

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -16,6 +17,10 @@
 #include "engine/Scene.h"
 
 namespace engine {
+
+// The named keys of the keyboard a screen may react to; letters and other characters
+// arrive as typed text instead.
+enum class Key { Space, Escape, Return, Backspace, Left, Right, Up, Down };
 
 class Engine {
  public:
@@ -59,6 +64,14 @@ class Engine {
   // The back key: GetBackKeyDown() is true during the next frame.
   void PressBack() { backQueued_ = true; }
   bool GetBackKeyDown() const { return backThisFrame_; }
+  // The keyboard, fed by the window and the script driver alike. A named key is
+  // down during the next frame (Escape is also the back key); typed text (UTF-8, as
+  // the keyboard layout or input method produced it, a space for the space bar)
+  // is read during the next frame with InputString().
+  void PressKey(Key key);
+  bool GetKeyDown(Key key) const;
+  void TypeText(std::string_view utf8) { textQueued_ += utf8; }
+  const std::string& InputString() const { return textThisFrame_; }
   // The interactable, visible button topmost at `canvasPoint`, if any.
   GameObject* HitTestButton(Vec2 canvasPoint) const;
 
@@ -115,6 +128,10 @@ class Engine {
   long long frame_ = 0;
   bool backQueued_ = false;
   bool backThisFrame_ = false;
+  std::vector<Key> keysQueued_;
+  std::vector<Key> keysThisFrame_;
+  std::string textQueued_;
+  std::string textThisFrame_;
   bool quitRequested_ = false;
   GameObject* pressedButton_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> destroyed_;

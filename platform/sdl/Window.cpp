@@ -146,6 +146,7 @@ class FrameLoop {
     switch (e.type) {
       case SDL_QUIT: quit_ = true; break;
       case SDL_KEYDOWN: HandleKey(e.key); break;
+      case SDL_TEXTINPUT: engine::Engine::Get().TypeText(e.text.text); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: HandleMouseButton(e.button); break;
       case SDL_MOUSEMOTION:
@@ -168,8 +169,24 @@ class FrameLoop {
   void HandleKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
     SDL_Keycode code = key.keysym.sym;
-    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) engine::Engine::Get().PressBack();
+    if (std::optional<engine::Key> named = NamedKey(code)) engine::Engine::Get().PressKey(*named);
+    if (code == SDLK_AC_BACK) engine::Engine::Get().PressBack();
     if (code == SDLK_F11) window_.ToggleFullscreen();
+  }
+
+  static std::optional<engine::Key> NamedKey(SDL_Keycode code) {
+    switch (code) {
+      case SDLK_SPACE: return engine::Key::Space;
+      case SDLK_ESCAPE: return engine::Key::Escape;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: return engine::Key::Return;
+      case SDLK_BACKSPACE: return engine::Key::Backspace;
+      case SDLK_LEFT: return engine::Key::Left;
+      case SDLK_RIGHT: return engine::Key::Right;
+      case SDLK_UP: return engine::Key::Up;
+      case SDLK_DOWN: return engine::Key::Down;
+      default: return std::nullopt;
+    }
   }
 
   void HandleMouseButton(const SDL_MouseButtonEvent& b) {
@@ -227,6 +244,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_.get(), kMinWidth, kMinHeight);
+  // Typed characters come as text, composed by the keyboard layout or input method.
+  SDL_StartTextInput();
   w->renderer_ = std::make_unique<Renderer>(w->sdl_.get());
   return w;
 }
