@@ -191,7 +191,8 @@ bool ScriptDriver::Key(const std::string& args) {
   static const std::pair<const char*, engine::Key> kNamed[] = {
       {"space", engine::Key::Space},   {"escape", engine::Key::Escape}, {"return", engine::Key::Return},
       {"backspace", engine::Key::Backspace}, {"left", engine::Key::Left}, {"right", engine::Key::Right},
-      {"up", engine::Key::Up},         {"down", engine::Key::Down}};
+      {"up", engine::Key::Up},         {"down", engine::Key::Down},     {"tab", engine::Key::Tab},
+      {"shift+tab", engine::Key::BackTab}};
   engine::Engine& e = engine::Engine::Get();
   for (const auto& [name, key] : kNamed)
     if (args == name) {
@@ -202,7 +203,7 @@ bool ScriptDriver::Key(const std::string& args) {
     }
   const std::u32string typed = engine::DecodeUtf8(args);
   if (typed.size() != 1 || engine::EncodeUtf8(typed) != args || typed[0] < U' ')
-    return Fail("key needs one character or a key name (space, escape, return, backspace, left, right, up, down), not \"" +
+    return Fail("key needs one character or a key name (space, escape, return, backspace, left, right, up, down, tab, shift+tab), not \"" +
                 args + "\"");
   e.TypeText(args);
   AfterInput();

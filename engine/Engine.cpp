@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/SceneLoader.h"
+#include "engine/Services.h"
 #include "engine/Tween.h"
 
 namespace engine {
@@ -67,6 +68,7 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   routines_.clear();
   overlaps_.clear();
   pressedButton_ = nullptr;
+  focus_.Clear();
   std::unique_ptr<Scene> old = std::move(scene_);
   scene_ = std::move(scene);
   old.reset();
@@ -94,6 +96,7 @@ void Engine::Step(double dt) {
   keysThisFrame_ = std::exchange(keysQueued_, {});
   textThisFrame_ = std::exchange(textQueued_, {});
   RunMainThreadWork();
+  RunKeyFocus();
   if (scene_) {
     // One list for both passes: behaviours made during Start wait for the next frame.
     const std::vector<Behaviour*> behaviours = scene_->Behaviours();
@@ -217,6 +220,15 @@ bool Engine::HasPendingWork() {
   return !posted_.empty() || pendingScene_.has_value();
 }
 
+// The keys of this frame move the focus or press buttons before behaviours read them.
+// Screens mirror their order when their text is Arabic.
+void Engine::RunKeyFocus() {
+  if (!scene_ || (keysThisFrame_.empty() && textThisFrame_.empty())) return;
+  bool mirrored = PlatformServices().SystemLanguage() == "ar";
+  for (Key key : keysThisFrame_) focus_.HandleKey(*scene_, key, mirrored);
+  focus_.HandleText(*scene_, textThisFrame_);
+}
+
 void Engine::RunMainThreadWork() {
   std::vector<std::function<void()>> work;
   {
@@ -259,6 +271,7 @@ GameObject* Engine::HitTestButton(Vec2 p) const {
 }
 
 void Engine::PointerDown(Vec2 p) {
+  focus_.Hide();
   pressedButton_ = HitTestButton(p);
   if (pressedButton_) pressedButton_->GetComponent<Button>()->pressed = true;
 }
@@ -273,6 +286,7 @@ void Engine::PointerUp(Vec2 p) {
 }
 
 void Engine::PointerMove(Vec2 p) {
+  focus_.Hide();
   if (!scene_) return;
   GameObject* hovered = HitTestButton(p);
   WalkTree(scene_->root(), [&](GameObject& o) {
@@ -319,6 +333,7 @@ void Engine::Reset() {
   pendingScene_.reset();
   requestedScenes_.clear();
   pressedButton_ = nullptr;
+  focus_.Clear();
   time_ = deltaTime_ = 0;
   frame_ = 0;
   sceneLoads_ = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/KeyFocus.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 
@@ -20,7 +21,7 @@ namespace engine {
 
 // The named keys of the keyboard a screen may react to; letters and other characters
 // arrive as typed text instead.
-enum class Key { Space, Escape, Return, Backspace, Left, Right, Up, Down };
+enum class Key { Space, Escape, Return, Backspace, Left, Right, Up, Down, Tab, BackTab };
 
 class Engine {
  public:
@@ -72,6 +73,10 @@ class Engine {
   bool GetKeyDown(Key key) const;
   void TypeText(std::string_view utf8) { textQueued_ += utf8; }
   const std::string& InputString() const { return textThisFrame_; }
+  // The button the keyboard focus ring is drawn around, and its rectangle, when it
+  // shows (see KeyFocus).
+  GameObject* FocusedButton() const { return scene_ ? focus_.Focused(*scene_) : nullptr; }
+  std::optional<Rect> FocusRing() const { return scene_ ? focus_.Ring(*scene_) : std::nullopt; }
   // The interactable, visible button topmost at `canvasPoint`, if any.
   GameObject* HitTestButton(Vec2 canvasPoint) const;
 
@@ -115,6 +120,7 @@ class Engine {
   void RunRoutines();
   void RunTriggers();
   void RunMainThreadWork();
+  void RunKeyFocus();
   void EndOfFrame();
 
   std::filesystem::path sceneDir_ = "scenes";
@@ -134,6 +140,7 @@ class Engine {
   std::string textThisFrame_;
   bool quitRequested_ = false;
   GameObject* pressedButton_ = nullptr;
+  KeyFocus focus_;
   std::vector<std::unique_ptr<GameObject>> destroyed_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::pair<const GameObject*, const GameObject*>> overlaps_;

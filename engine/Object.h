@@ -91,6 +91,8 @@ class Button : public Component {
   Color highlightedColor{0.92f, 0.92f, 0.92f, 1};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  // Keys that press the button from anywhere on its screen ("1", "l", "left"; see KeyFocus).
+  std::vector<std::string> keys;
   bool hovered = false;  // set by the input layer
   bool pressed = false;
 

@@ -326,7 +326,7 @@ class Builder {
   }
 
   void ApplyButton(GameObject& o, const json& spec, const std::string& path) {
-    CheckKeys(spec, {"onClick", "interactable", "colors"}, path, "button");
+    CheckKeys(spec, {"onClick", "interactable", "colors", "keys"}, path, "button");
     Button* b = o.GetComponent<Button>();
     if (!b) b = o.AddComponent<Button>();
     b->interactable = Get<bool>(spec, "interactable", b->interactable, path);
@@ -337,6 +337,11 @@ class Builder {
       if (c.contains("highlighted")) b->highlightedColor = ReadColor(c["highlighted"], path);
       if (c.contains("pressed")) b->pressedColor = ReadColor(c["pressed"], path);
       if (c.contains("disabled")) b->disabledColor = ReadColor(c["disabled"], path);
+    }
+    for (const json& key : List(Member(spec, "keys"), "keys", path)) {
+      if (!key.is_string() || key.get<std::string>().empty())
+        throw LoadError(path, "a key binding must be a key name or one character, such as \"left\" or \"1\"");
+      b->keys.push_back(key.get<std::string>());
     }
     for (const json& binding : List(Member(spec, "onClick"), "onClick", path)) {
       if (!binding.is_string()) throw LoadError(path, "a click action must be a text \"Type.Method(args)\"");

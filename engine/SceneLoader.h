@@ -27,7 +27,8 @@
 //     "button": { "onClick": ["LearnManager.ShowNextWord()", "Controller.BackButton()"],
 //                 ("Controller" is the scene's own controller, for parts shared by scenes)
 //                 "interactable": true, "colors": { "normal": "#FFFFFF", "highlighted": "#EEEEEE",
-//                 "pressed": "#CCCCCC", "disabled": "#CCCCCC80" } },
+//                 "pressed": "#CCCCCC", "disabled": "#CCCCCC80" },
+//                 "keys": ["right", "n"] },   (keys that press it from anywhere; see KeyFocus)
 //     "scroll": { "content": "panelList", "horizontal": true, "vertical": false },
 //     "collider": { "trigger": true },
 //     "behaviours": [ { "type": "SoundManager", "fields": { ... } } ],

@@ -2,6 +2,9 @@
 #include "platform/sdl/DrawList.h"
 
 #include <cmath>
+#include <optional>
+
+#include "engine/Engine.h"
 
 namespace platform_sdl {
 namespace {
@@ -81,12 +84,37 @@ class ListBuilder {
   const Viewport& viewport_;
 };
 
+// The keyboard focus ring: a light band around the focused button with a dark
+// line outside it, so that it shows on light and dark screens alike.
+void AddFocusRing(DrawList& list, const engine::Rect& focused) {
+  constexpr float kBand = 12, kLine = 5;
+  const engine::Color kBandColor{1.f, 0.78f, 0.1f, 1}, kLineColor{0.1f, 0.1f, 0.15f, 1};
+  auto frame = [&](float inset, float width, engine::Color color) {
+    engine::Rect r{focused.x - inset - width, focused.y - inset - width, focused.w + 2 * (inset + width),
+                   focused.h + 2 * (inset + width)};
+    const engine::Rect sides[] = {{r.x, r.y, r.w, width},
+                                  {r.x, r.y + r.h - width, r.w, width},
+                                  {r.x, r.y + width, width, r.h - 2 * width},
+                                  {r.x + r.w - width, r.y + width, width, r.h - 2 * width}};
+    for (const engine::Rect& side : sides) {
+      DrawItem item;
+      item.rect = list.viewport.ToPixels(side);
+      item.color = color;
+      list.items.push_back(item);
+    }
+  };
+  frame(0, kBand, kBandColor);
+  frame(kBand, kLine, kLineColor);
+}
+
 }  // namespace
 
 DrawList BuildDrawList(const engine::Scene& scene, const Viewport& viewport) {
   DrawList list;
   list.viewport = viewport;
   ListBuilder(list).Visit(scene.root(), viewport.CanvasArea());
+  if (std::optional<engine::Rect> ring = engine::Engine::Get().FocusRing(); ring && &scene == engine::Engine::Get().ActiveScene())
+    AddFocusRing(list, *ring);
   return list;
 }
 

@@ -169,6 +169,7 @@ class FrameLoop {
   void HandleKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
     SDL_Keycode code = key.keysym.sym;
+    if (code == SDLK_TAB) engine::Engine::Get().PressKey((key.keysym.mod & KMOD_SHIFT) ? engine::Key::BackTab : engine::Key::Tab);
     if (std::optional<engine::Key> named = NamedKey(code)) engine::Engine::Get().PressKey(*named);
     if (code == SDLK_AC_BACK) engine::Engine::Get().PressBack();
     if (code == SDLK_F11) window_.ToggleFullscreen();

@@ -1,0 +1,51 @@
+// Keyboard play over a scene's buttons: a focus that Tab, Shift+Tab and the arrow
+// keys move over the interactable, visible buttons in reading order (right to left
+// when mirrored), Return and Space press the focused one, and key bindings set on a
+// button in its scene file ("keys": ["1"], ["left"]) press it directly. The focus
+// ring shows only after a key moved it and hides when the pointer is used.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+enum class Key;
+
+class KeyFocus {
+ public:
+  // The buttons a key can reach, in reading order: rows from the top, each row
+  // left to right (right to left when `mirrored`).
+  static std::vector<GameObject*> Order(Scene& scene, bool mirrored);
+  // The name a key binding uses for `key` ("left", "return", ...).
+  static std::string_view BindingName(Key key);
+
+  // One named key; the focus moves, a button is pressed or nothing happens.
+  void HandleKey(Scene& scene, Key key, bool mirrored);
+  // Typed text: each character bound to a reachable button presses it.
+  void HandleText(Scene& scene, std::string_view utf8);
+  // The pointer was used: the ring hides until the next key.
+  void Hide() { visible_ = false; }
+  void Clear() {
+    focused_ = nullptr;
+    visible_ = false;
+  }
+  // The focused button while its ring shows and it can still be reached.
+  GameObject* Focused(Scene& scene) const;
+  // The rectangle the ring is drawn around, when it shows.
+  std::optional<Rect> Ring(Scene& scene) const;
+
+ private:
+  bool PressBound(Scene& scene, std::string_view name);
+  void Move(const std::vector<GameObject*>& order, int step);
+
+  GameObject* focused_ = nullptr;
+  bool visible_ = false;
+};
+
+}  // namespace engine

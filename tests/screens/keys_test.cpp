@@ -1,0 +1,145 @@
+// Keyboard play: the focus order over a screen's buttons (and its mirror on an
+// Arabic display), Tab and Return, the key bindings of the flash cards and the
+// quiz cards, and the ring hiding when the pointer is used.
+#include <string>
+#include <vector>
+
+#include "ScreenTest.h"
+#include "engine/KeyFocus.h"
+#include "games/GameQuizManager.h"
+
+namespace {
+
+class KeysTest : public ScreenTest {
+ protected:
+  static std::vector<std::string> OrderPaths(bool mirrored) {
+    std::vector<std::string> paths;
+    for (engine::GameObject* o : engine::KeyFocus::Order(*engine::Engine::Get().ActiveScene(), mirrored))
+      paths.push_back(o->Path());
+    return paths;
+  }
+  static std::string FocusedPath() {
+    engine::GameObject* o = engine::Engine::Get().FocusedButton();
+    return o ? o->Path() : "";
+  }
+  std::vector<std::string> Pronunciations() const {
+    std::vector<std::string> played;
+    for (const std::string& clip : audio_->PlayedClips())
+      if (clip.rfind("words/sounds", 0) == 0) played.push_back(clip);
+    return played;
+  }
+};
+
+struct OrderCase {
+  const char* scene;
+  int section;  // the mode chosen before opening the scene (0: none)
+  const char* systemLanguage;
+  std::vector<std::string> expected;
+};
+
+TEST_F(KeysTest, FocusFollowsReadingOrderAndMirrorsOnArabic) {
+  const std::vector<OrderCase> cases = {
+      {"start", 0, "en", {"panelContent/groupTopBar/btnPrizes", "btnOpenMenu",
+                          "panelContent/panelProgress/rowLearn", "panelContent/panelProgress/rowLearn/btnLearnRestart", "panelContent/panelProgress/rowLearn/btnLearn",
+                          "panelContent/panelProgress/rowFall", "panelContent/panelProgress/rowFall/btnFallRestart", "panelContent/panelProgress/rowFall/btnFall",
+                          "panelContent/panelMissions/btnMissions",
+                          "panelContent/panelProgress/rowQuiz", "panelContent/panelProgress/rowQuiz/btnQuizRestart", "panelContent/panelProgress/rowQuiz/btnQuiz",
+                          "panelContent/panelProgress/rowType", "panelContent/panelProgress/rowType/btnTypeRestart", "panelContent/panelProgress/rowType/btnType",
+                          "panelContent/panelFriends/btnShare", "panelContent/panelFriends/btnRate"}},
+      {"start", 0, "ar", {"btnOpenMenu", "panelContent/groupTopBar/btnPrizes",
+                          "panelContent/panelProgress/rowLearn/btnLearn", "panelContent/panelProgress/rowLearn/btnLearnRestart", "panelContent/panelProgress/rowLearn",
+                          "panelContent/panelProgress/rowFall/btnFall", "panelContent/panelProgress/rowFall/btnFallRestart", "panelContent/panelProgress/rowFall",
+                          "panelContent/panelMissions/btnMissions",
+                          "panelContent/panelProgress/rowQuiz/btnQuiz", "panelContent/panelProgress/rowQuiz/btnQuizRestart", "panelContent/panelProgress/rowQuiz",
+                          "panelContent/panelFriends/btnRate", "panelContent/panelFriends/btnShare",
+                          "panelContent/panelProgress/rowType/btnType", "panelContent/panelProgress/rowType/btnTypeRestart", "panelContent/panelProgress/rowType"}},
+      {"gameQuiz", 2, "en", {"groupTop/btnBack", "panelContent/txtPanel/btnListen", "groupCards/groupCard1/imgWord1",
+                             "groupCards/groupCard2/imgWord2", "groupCards/groupCard3/imgWord3",
+                             "groupCards/groupCard4/imgWord4"}},
+      {"gameQuiz", 2, "ar", {"groupTop/btnBack", "panelContent/txtPanel/btnListen", "groupCards/groupCard4/imgWord4",
+                             "groupCards/groupCard3/imgWord3", "groupCards/groupCard2/imgWord2",
+                             "groupCards/groupCard1/imgWord1"}},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " " + c.systemLanguage);
+    ScreenTest::SetUp();
+    services_->systemLanguage = c.systemLanguage;
+    if (c.section) ChooseFirstCategory(c.section, c.systemLanguage);
+    Open(c.scene);
+    bool mirrored = std::string(c.systemLanguage) == "ar";
+    EXPECT_EQ(OrderPaths(mirrored), c.expected);
+    // Tab walks the same order from the first button, round to it again.
+    std::vector<std::string> walked;
+    for (std::size_t i = 0; i <= c.expected.size(); ++i) {
+      Run("key tab");
+      walked.push_back(FocusedPath());
+    }
+    std::vector<std::string> wanted = c.expected;
+    if (!wanted.empty()) wanted.push_back(wanted.front());
+    EXPECT_EQ(walked, wanted);
+  }
+}
+
+TEST_F(KeysTest, TheRingShowsOnTheFirstKeyAndHidesWhenThePointerIsUsed) {
+  ChooseFirstCategory(3);
+  Open("learn");
+  EXPECT_FALSE(engine::Engine::Get().FocusRing());
+
+  Run("key tab");
+  ASSERT_TRUE(engine::Engine::Get().FocusRing());
+  engine::Rect ring = *engine::Engine::Get().FocusRing();
+  engine::Rect focused = engine::Engine::Get().FocusedButton()->WorldRect();
+  EXPECT_EQ(ring.x, focused.x);
+  EXPECT_EQ(ring.w, focused.w);
+
+  Run("tap 10 10");
+  EXPECT_FALSE(engine::Engine::Get().FocusRing());
+  Run("key tab");
+  EXPECT_TRUE(engine::Engine::Get().FocusRing());
+}
+
+TEST_F(KeysTest, ReturnAndSpacePressTheFocusedButton) {
+  ChooseFirstCategory(3);
+  Open("learn");
+  for (int i = 0; i < 10 && FocusedPath() != "btnNext"; ++i) Run("key tab");
+  ASSERT_EQ(FocusedPath(), "btnNext");
+  Run("key return");
+  EXPECT_EQ(TextOf("txtBar"), "1 / 5");
+  Run("key space");
+  EXPECT_EQ(TextOf("txtBar"), "2 / 5");
+}
+
+TEST_F(KeysTest, FlashCardsArePagedAndHeardWithKeysUpToTheResult) {
+  ChooseFirstCategory(3);
+  Open("learn");
+  Run("key left");  // no previous card yet: its button is hidden
+  EXPECT_EQ(TextOf("txtBar"), "0 / 5");
+  Run("key l");
+  EXPECT_EQ(Pronunciations(), (std::vector<std::string>{"words/soundsfr/1", "words/soundsfr/1"}));
+
+  for (int i = 0; i < 3; ++i) Run("key right");
+  EXPECT_EQ(TextOf("txtBar"), "3 / 5");
+  Run("key left");
+  EXPECT_EQ(TextOf("txtBar"), "2 / 5");
+  Run("key L");  // a capital letter is the same key
+  EXPECT_EQ(Pronunciations().back(), Pronunciations()[Pronunciations().size() - 2]);
+  for (int i = 0; i < 3; ++i) Run("key right");
+  driver_.Settle();
+  EXPECT_EQ(Scene(), "result");
+  EXPECT_EQ(GlobalsManager::wordLearntList.size(), 5u);
+}
+
+TEST_F(KeysTest, AQuizSetIsWonWithTheNumberKeys) {
+  ChooseFirstCategory(2);
+  Open("gameQuiz");
+  auto* quiz = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
+  ASSERT_NE(quiz, nullptr);
+  for (int turn = 0; turn < 5; ++turn) {
+    Run("key " + std::to_string(quiz->selectedCard));
+    EXPECT_TRUE(Visible("correct")) << "turn " << turn;
+    Run("wait 1.6");
+  }
+  Run("wait 1.6");
+  EXPECT_TRUE(Visible("checkpoint"));
+}
+}  // namespace
