@@ -9,7 +9,7 @@ namespace engine {
 
 struct PrefStore::Pending : PrefChanges {};
 
-PrefStore::PrefStore() : pending_(std::make_unique<Pending>()) {}
+PrefStore::PrefStore() : pending_(std::make_unique<Pending>()), answers_(std::vector<AnswerRow>{}) {}
 
 PrefStore::PrefStore(const std::string& path) : pending_(std::make_unique<Pending>()), path_(path) {
   try {
@@ -19,6 +19,7 @@ PrefStore::PrefStore(const std::string& path) : pending_(std::make_unique<Pendin
     backend_.reset();
     ints_.clear();
     strings_.clear();
+    answers_.emplace();
     ReportFailure(error.what());
     return;
   }
@@ -65,6 +66,24 @@ void PrefStore::DeleteAll() {
   strings_.clear();
   *pending_ = Pending{};
   pending_->clearAll = true;
+  answers_.emplace();
+}
+
+void PrefStore::AppendAnswer(const AnswerRow& row) {
+  pending_->answers.push_back(row);
+  if (answers_) answers_->push_back(row);
+}
+
+const std::vector<AnswerRow>& PrefStore::Answers() const {
+  if (answers_) return *answers_;
+  try {
+    answers_ = backend_->ReadAnswers();
+  } catch (const PrefBackendError& error) {
+    Log("preference store: " + std::string(error.what()) + "; the answer history starts empty");
+    answers_.emplace();
+  }
+  answers_->insert(answers_->end(), pending_->answers.begin(), pending_->answers.end());
+  return *answers_;
 }
 
 bool PrefStore::Commit() {

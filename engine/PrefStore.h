@@ -7,12 +7,20 @@
 // queued changes of that frame in one transaction, so a crash loses at most the
 // frame in progress, never half a value. A store whose file cannot be opened or
 // written logs one clear line and keeps working on what it has in memory.
+//
+// Beside the keys the store keeps the answer history: rows appended by the game
+// and written with the frame's other changes; it is read from the file only when
+// first asked for.
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/AnswerRow.h"
 
 namespace engine {
 
@@ -36,8 +44,13 @@ class PrefStore {
   void SetInt(const std::string& key, int value);
   void SetString(const std::string& key, const std::string& value);
   void DeleteKey(const std::string& key);
-  // Erases every key, ints and strings.
+  // Erases every key, ints and strings, and the answer history.
   void DeleteAll();
+
+  // Appends a row to the answer history (written at the next commit).
+  void AppendAnswer(const AnswerRow& row);
+  // The whole history, oldest first, including rows not yet committed.
+  const std::vector<AnswerRow>& Answers() const;
 
   // Writes the queued changes in one transaction. Returns false (and logs once)
   // when the file could not be written; the values stay in memory and queued.
@@ -58,6 +71,8 @@ class PrefStore {
   std::map<std::string, std::string> strings_;
   std::unique_ptr<Pending> pending_;
   std::unique_ptr<PrefBackend> backend_;
+  // The history once read (always set for a store kept in memory).
+  mutable std::optional<std::vector<AnswerRow>> answers_;
   bool reportedFailure_ = false;
   // The database file; empty for a store kept only in memory.
   std::string path_;

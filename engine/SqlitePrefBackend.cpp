@@ -135,6 +135,7 @@ void PrefBackend::OpenForWriting() {
   Execute("PRAGMA synchronous=FULL", "cannot turn on full syncs");
   Execute(kSchema, "cannot create the tables");
   statements_ = std::make_unique<Statements>(db_.get(), path_);
+  CreateAnswerTable();
   writable_ = true;
 }
 
@@ -181,6 +182,7 @@ void PrefBackend::WriteInTransaction(const PrefChanges& changes) {
   if (changes.clearAll) {
     s.clearInts.Run("cannot erase the ints");
     s.clearStrings.Run("cannot erase the strings");
+    ClearAnswers();
   }
   for (const auto& [key, value] : changes.ints) {
     if (value)
@@ -194,6 +196,7 @@ void PrefBackend::WriteInTransaction(const PrefChanges& changes) {
     else
       s.deleteString.Bind(1, key).Run("cannot delete a string");
   }
+  AppendAnswers(changes.answers);
   s.commit.Run("cannot commit");
 }
 

@@ -1,24 +1,30 @@
 // The SQLite file behind a PrefStore: opens (creating) the database, loads every
-// key, and writes one frame's changes in a single durable transaction.
+// key, and writes one frame's changes in a single durable transaction. The same
+// file holds the answer history, appended in that transaction.
 #pragma once
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "engine/AnswerRow.h"
 
 struct sqlite3;
 
 namespace engine {
 
 // The changes of one frame. A key mapped to nullopt is deleted; `clearAll` erases
-// every key before the other changes are applied.
+// every key and the answer history before the other changes are applied;
+// `answers` are appended to the history.
 struct PrefChanges {
   bool clearAll = false;
   std::map<std::string, std::optional<int>> ints;
   std::map<std::string, std::optional<std::string>> strings;
+  std::vector<AnswerRow> answers;
 
-  bool Empty() const { return !clearAll && ints.empty() && strings.empty(); }
+  bool Empty() const { return !clearAll && ints.empty() && strings.empty() && answers.empty(); }
 };
 
 // Thrown with a one-line message naming the file and the SQLite error.
@@ -43,11 +49,23 @@ class PrefBackend {
   // All changes or none: on failure the transaction is rolled back and the error thrown.
   void Write(const PrefChanges& changes);
 
+  // The answer history in the order it was written (empty when the file has none).
+  std::vector<AnswerRow> ReadAnswers();
+  // Replaces every key and the whole history in one transaction: all or nothing.
+  void ReplaceAll(const std::map<std::string, int>& ints, const std::map<std::string, std::string>& strings,
+                  const std::vector<AnswerRow>& answers);
+  // Writes a consistent copy of the database to `path` (replaced atomically).
+  void CopyTo(const std::string& path);
+
  private:
   struct Closer {
     void operator()(sqlite3* db) const;
   };
   struct Statements;
+  struct AnswerStatements;
+  struct AnswerStatementsDeleter {
+    void operator()(AnswerStatements* statements) const;
+  };
 
   void CreateParentFolders() const;
   void OpenForWriting();
@@ -56,12 +74,17 @@ class PrefBackend {
   void Execute(const char* sql, const char* what);
   void WriteInTransaction(const PrefChanges& changes);
   void RollBackIfOpen();
+  void CreateAnswerTable();
+  bool HasAnswerTable();
+  void ClearAnswers();
+  void AppendAnswers(const std::vector<AnswerRow>& answers);
 
   std::string path_;
   std::unique_ptr<sqlite3, Closer> db_;
   bool writable_ = false;
   std::string writeProblem_;
   std::unique_ptr<Statements> statements_;
+  std::unique_ptr<AnswerStatements, AnswerStatementsDeleter> answerStatements_;
 };
 
 }  // namespace engine
