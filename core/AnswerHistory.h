@@ -1,0 +1,33 @@
+// The answer history: every answer of every game and every step of a learn
+// session, recorded with the wall-clock time and written to the store with the
+// frame that shows it. The stored word list keeps its own statuses as before;
+// the history is what the review schedule and the statistics are built from.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/AnswerRow.h"
+
+// The modes an answer is recorded under.
+namespace answer_mode {
+inline const std::string learn = "learn";  // a flash card passed (right) or taken back (wrong)
+inline const std::string fall = "fall";
+inline const std::string quiz = "quiz";
+inline const std::string type = "type";
+inline const std::string reviewPicture = "reviewPicture";  // the picture shown, the word picked
+inline const std::string reviewWord = "reviewWord";        // the word shown, the picture picked
+inline const std::string reviewEar = "reviewEar";          // the word heard, the picture picked
+}  // namespace answer_mode
+
+class AnswerHistory {
+ public:
+  AnswerHistory() = delete;
+
+  // Appends one answer, dated now by the wall clock. `tolerant` marks an answer
+  // accepted only by a tolerant comparison (accents or case), not letter for letter.
+  static void RecordAnswer(int wordID, const std::string& mode, bool right, bool tolerant = false);
+  // Every answer so far, oldest first.
+  static const std::vector<engine::AnswerRow>& Answers();
+  // True for the modes above.
+  static bool IsKnownMode(const std::string& mode);
+};
