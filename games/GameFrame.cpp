@@ -1,6 +1,7 @@
 // The shared game frame: progress bar, checkpoint, reward panel, continue with coins, exits.
 #include "games/GameFrame.h"
 
+#include "core/AnswerHistory.h"
 #include "core/Codes.h"
 #include "core/GlobalsManager.h"
 #include "core/SoundManager.h"
@@ -61,6 +62,21 @@ void GameFrame::BuildWinSequence() {
                })
                .SetAutoKill(false)
                .Pause();
+}
+
+void GameFrame::RecordAnswer(int wordID, bool right, bool tolerant) {
+  AnswerHistory::RecordAnswer(wordID, AnswerMode(), right, tolerant);
+}
+
+const std::string& GameFrame::AnswerMode() const {
+  switch (Rules().gameType) {
+    case GameType::Fall:
+      return answer_mode::fall;
+    case GameType::Type:
+      return answer_mode::type;
+    default:
+      return answer_mode::quiz;
+  }
 }
 
 bool GameFrame::AdvanceProgress() {

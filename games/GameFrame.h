@@ -103,6 +103,10 @@ class GameFrame : public Screen {
   // A correct pick: the bar and its label take `currentItem`, which then advances.
   // True when the set is complete.
   bool AdvanceProgress();
+  // Records one answer of the turn in the answer history, under AnswerMode().
+  void RecordAnswer(int wordID, bool right, bool tolerant = false);
+  // The history mode of the turn being played: by default the game's own.
+  virtual const std::string& AnswerMode() const;
   void ReachCheckpoint();
   void OpenRewardPanel();
   void ShowCoins();

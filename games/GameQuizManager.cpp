@@ -165,6 +165,7 @@ void GameQuizManager::SetCardsInteractable(bool interactable) {
 void GameQuizManager::TurnResult(int senderButton) {
   SetCardsInteractable(false);
   bool isCorrect = senderButton == selectedCard;
+  RecordAnswer(targetWord, isCorrect);
   if (isCorrect)
     ShowRightPick(senderButton);
   else

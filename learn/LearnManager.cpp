@@ -1,6 +1,7 @@
 // The flash-card session (see LearnManager.h).
 #include "learn/LearnManager.h"
 
+#include "core/AnswerHistory.h"
 #include "core/Codes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -36,6 +37,7 @@ void LearnManager::ShowNextWord() {
   ++currentItem;
   const std::shared_ptr<Word>& left = wordList[currentItem - 1];
   SaveLearnStatus(*left, 1);
+  AnswerHistory::RecordAnswer(left->wordID, answer_mode::learn, true);
   GlobalsManager::wordLearntList.push_back(left);
   ReportLearntWords();
   if (currentItem < WordCount()) PlayAutomatically(*wordList[currentItem]);
@@ -57,6 +59,7 @@ void LearnManager::ShowPrevWord() {
   Word& word = *wordList[currentItem];
   PlayAutomatically(word);
   SaveLearnStatus(word, 0);
+  AnswerHistory::RecordAnswer(word.wordID, answer_mode::learn, false);
   if (!GlobalsManager::wordLearntList.empty()) GlobalsManager::wordLearntList.pop_back();
   ReportLearntWords();
   ShowProgress();
