@@ -16,6 +16,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "platform/desktop/DataDirLock.h"
 #include "platform/desktop/DesktopCloud.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/sdl/DesktopHooks.h"
@@ -93,6 +94,10 @@ int RunWindowed(const Options& o) {
 }  // namespace
 
 int RunGame(const Options& options) {
+  // Held for the whole run: export and import refuse while a game uses the directory.
+  std::string lockProblem;
+  const std::optional<desktop::DataDirLock> lock = desktop::DataDirLock::Shared(options.dataDir, lockProblem);
+  if (!lock) engine::Log("motmot: " + lockProblem + "; running without the lock");
   SetUpEngine(options);
   int status = options.headless ? RunHeadless(options) : RunWindowed(options);
   engine::Prefs().Commit();

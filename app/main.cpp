@@ -1,10 +1,11 @@
-// motmot: the game's entry point (window, headless script driver, push command).
+// motmot: the game's entry point (window, headless script driver, push, export and import commands).
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "platform/desktop/BackupCommand.h"
 #include "platform/desktop/PushCommand.h"
 
 namespace {
@@ -24,6 +25,8 @@ int RunPush(std::vector<std::string> args) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "push") return RunPush({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "export") return desktop::RunExportCommand({args.begin() + 1, args.end()}, DefaultDataDir());
+  if (!args.empty() && args[0] == "import") return desktop::RunImportCommand({args.begin() + 1, args.end()}, DefaultDataDir());
   ParsedOptions parsed = ParseOptions(args);
   if (parsed.help) {
     std::cout << UsageText();
