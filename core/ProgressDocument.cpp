@@ -1,23 +1,27 @@
-// The backup document of all progress (see ProgressDocument.h).
+// The backup document of all progress (see ProgressDocument.h), read and written
+// with RapidJSON, which keeps a large history quick to check.
 #include "core/ProgressDocument.h"
 
 #include <openssl/evp.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "core/AnswerHistory.h"
 #include "core/GlobalsManager.h"
 
 namespace {
 
-using Json = nlohmann::json;
+using Value = rapidjson::Value;
 
-const std::array<std::string, 5> kColumns = {"wordID", "mode", "right", "tolerant", "time"};
+constexpr std::array<const char*, 5> kColumns = {"wordID", "mode", "right", "tolerant", "time"};
+constexpr std::string_view kShaMember = "\"sha256\":\"";
+constexpr std::size_t kShaDigits = 64;
 
 // A fault of the document, with the place where it was found.
 struct Refusal : std::runtime_error {
@@ -28,60 +32,116 @@ struct Refusal : std::runtime_error {
 
 std::string Quoted(const std::string& key) { return "\"" + key + "\""; }
 
-Json HistoryJson(const std::vector<engine::AnswerRow>& answers) {
-  Json rows = Json::array();
-  rows.get_ref<Json::array_t&>().reserve(answers.size());
-  for (const engine::AnswerRow& a : answers) rows.push_back(Json::array({a.wordID, a.mode, a.right, a.tolerant, a.time}));
-  return {{"columns", kColumns}, {"rows", std::move(rows)}};
+std::string Sha256Hex(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("SHA-256 is not available");
+  static const char* kHex = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex.push_back(kHex[digest[i] >> 4]);
+    hex.push_back(kHex[digest[i] & 15]);
+  }
+  return hex;
 }
 
-const Json& Member(const Json& object, const std::string& name, const std::string& where) {
-  const auto found = object.find(name);
-  if (found == object.end()) Refuse(where, "the member " + Quoted(name) + " is missing");
-  return *found;
+// Where the digits of the first checksum member begin, if it has 64 of them.
+std::optional<std::size_t> ShaDigitsAt(const std::string& text) {
+  const std::size_t member = text.find(kShaMember);
+  if (member == std::string::npos) return std::nullopt;
+  const std::size_t digits = member + kShaMember.size();
+  if (digits + kShaDigits >= text.size() || text[digits + kShaDigits] != '"') return std::nullopt;
+  return digits;
 }
 
-void ExpectObject(const Json& value, const std::string& where) {
-  if (!value.is_object()) Refuse(where, "expected an object");
+// The checksum the document's bytes call for.
+std::string ChecksumOf(std::string text, std::size_t digits) {
+  text.replace(digits, kShaDigits, kShaDigits, '0');
+  return Sha256Hex(text);
 }
 
-// Refuses a member that is not among `known`.
+// ---- writing ----
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void WriteString(Writer& w, const std::string& s) { w.String(s.data(), static_cast<rapidjson::SizeType>(s.size())); }
+
+void WriteProgress(Writer& w, const ProgressSnapshot& snapshot) {
+  w.StartObject();
+  w.Key("ints");
+  w.StartObject();
+  for (const auto& [key, value] : snapshot.ints) {
+    WriteString(w, key);
+    w.Int(value);
+  }
+  w.EndObject();
+  w.Key("strings");
+  w.StartObject();
+  for (const auto& [key, value] : snapshot.strings) {
+    WriteString(w, key);
+    WriteString(w, value);
+  }
+  w.EndObject();
+  w.Key("history");
+  w.StartObject();
+  w.Key("columns");
+  w.StartArray();
+  for (const char* column : kColumns) w.String(column);
+  w.EndArray();
+  w.Key("rows");
+  w.StartArray();
+  for (const engine::AnswerRow& a : snapshot.answers) {
+    w.StartArray();
+    w.Int(a.wordID);
+    WriteString(w, a.mode);
+    w.Bool(a.right);
+    w.Bool(a.tolerant);
+    w.Int64(a.time);
+    w.EndArray();
+  }
+  w.EndArray();
+  w.EndObject();
+  w.EndObject();
+}
+
+// ---- reading ----
+
+const Value& Member(const Value& object, const char* name, const std::string& where) {
+  const auto found = object.FindMember(name);
+  if (found == object.MemberEnd()) Refuse(where, "the member " + Quoted(name) + " is missing");
+  return found->value;
+}
+
+void ExpectObject(const Value& value, const std::string& where) {
+  if (!value.IsObject()) Refuse(where, "expected an object");
+}
+
 template <std::size_t N>
-void ExpectOnlyMembers(const Json& object, const std::array<const char*, N>& known, const std::string& where) {
-  for (const auto& [name, value] : object.items()) {
+void ExpectOnlyMembers(const Value& object, const std::array<const char*, N>& known, const std::string& where) {
+  for (const auto& member : object.GetObject()) {
+    const std::string_view name(member.name.GetString(), member.name.GetStringLength());
     bool found = false;
     for (const char* k : known) found = found || name == k;
-    if (!found) Refuse(where, "unknown member " + Quoted(name));
+    if (!found) Refuse(where, "unknown member " + Quoted(std::string(name)));
   }
 }
 
-int ReadInt(const Json& value, const std::string& where) {
-  const bool fits = value.is_number_integer() &&
-                    (value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::numeric_limits<int>::max()
-                                                : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                                      value.get<std::int64_t>() <= std::numeric_limits<int>::max());
-  if (!fits) Refuse(where, "expected a whole number that fits in 32 bits");
-  return value.get<int>();
+std::string StringOf(const Value& value) { return std::string(value.GetString(), value.GetStringLength()); }
+
+int ReadInt(const Value& value, const std::string& where) {
+  if (!value.IsInt()) Refuse(where, "expected a whole number that fits in 32 bits");
+  return value.GetInt();
 }
 
-std::int64_t ReadTime(const Json& value, const std::string& where) {
-  const bool fits = value.is_number_integer() &&
-                    (value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::numeric_limits<std::int64_t>::max()
-                                                : value.get<std::int64_t>() >= 0);
-  if (!fits) Refuse(where, "expected a time in whole seconds since 1970");
-  return value.get<std::int64_t>();
-}
-
-bool ReadBool(const Json& value, const std::string& where) {
-  if (!value.is_boolean()) Refuse(where, "expected true or false");
-  return value.get<bool>();
-}
-
-std::map<std::string, int> ReadInts(const Json& ints) {
+std::map<std::string, int> ReadInts(const Value& ints) {
   const std::string where = "progress.ints";
   ExpectObject(ints, where);
   std::map<std::string, int> result;
-  for (const auto& [key, value] : ints.items()) result.emplace(key, ReadInt(value, where + "." + Quoted(key)));
+  for (const auto& member : ints.GetObject()) {
+    const std::string key = StringOf(member.name);
+    result.emplace(key, ReadInt(member.value, where + "." + Quoted(key)));
+  }
   return result;
 }
 
@@ -102,100 +162,117 @@ void CheckStoredList(const std::string& key, const std::string& text, const std:
   }
 }
 
-std::map<std::string, std::string> ReadStrings(const Json& strings) {
+std::map<std::string, std::string> ReadStrings(const Value& strings) {
   const std::string where = "progress.strings";
   ExpectObject(strings, where);
   std::map<std::string, std::string> result;
-  for (const auto& [key, value] : strings.items()) {
+  for (const auto& member : strings.GetObject()) {
+    const std::string key = StringOf(member.name);
     const std::string place = where + "." + Quoted(key);
-    if (!value.is_string()) Refuse(place, "expected a string");
-    CheckStoredList(key, value.get_ref<const std::string&>(), place);
-    result.emplace(key, value.get<std::string>());
+    if (!member.value.IsString()) Refuse(place, "expected a string");
+    std::string text = StringOf(member.value);
+    CheckStoredList(key, text, place);
+    result.emplace(key, std::move(text));
   }
   return result;
 }
 
-engine::AnswerRow ReadRow(const Json& row, const std::string& where) {
-  if (!row.is_array() || row.size() != kColumns.size())
-    Refuse(where, "expected an array of " + std::to_string(kColumns.size()) + " values");
-  engine::AnswerRow answer;
-  answer.wordID = ReadInt(row[0], where + "[0]");
-  if (answer.wordID < 1) Refuse(where + "[0]", "expected a word id of 1 or more");
-  if (!row[1].is_string() || !AnswerHistory::IsKnownMode(row[1].get_ref<const std::string&>()))
-    Refuse(where + "[1]", "expected a known mode (learn, fall, quiz, type, reviewPicture, reviewWord, reviewEar)");
-  answer.mode = row[1].get<std::string>();
-  answer.right = ReadBool(row[2], where + "[2]");
-  answer.tolerant = ReadBool(row[3], where + "[3]");
-  answer.time = ReadTime(row[4], where + "[4]");
-  return answer;
+// The place of a value in the history, spelt out only when there is a fault to name.
+std::string RowPlace(std::size_t index, int column = -1) {
+  std::string place = "progress.history.rows[" + std::to_string(index) + "]";
+  return column < 0 ? place : place + "[" + std::to_string(column) + "]";
 }
 
-std::vector<engine::AnswerRow> ReadHistory(const Json& history) {
+engine::AnswerRow ReadRow(const Value& row, std::size_t index) {
+  if (!row.IsArray() || row.Size() != kColumns.size())
+    Refuse(RowPlace(index), "expected an array of " + std::to_string(kColumns.size()) + " values");
+  if (!row[0].IsInt() || row[0].GetInt() < 1) Refuse(RowPlace(index, 0), "expected a word id of 1 or more");
+  if (!row[1].IsString() || !AnswerHistory::IsKnownMode(StringOf(row[1])))
+    Refuse(RowPlace(index, 1), "expected a known mode (learn, fall, quiz, type, reviewPicture, reviewWord, reviewEar)");
+  for (int column : {2, 3})
+    if (!row[column].IsBool()) Refuse(RowPlace(index, column), "expected true or false");
+  if (!row[4].IsInt64() || row[4].GetInt64() < 0)
+    Refuse(RowPlace(index, 4), "expected a time in whole seconds since 1970");
+  return {.wordID = row[0].GetInt(),
+          .mode = StringOf(row[1]),
+          .right = row[2].GetBool(),
+          .tolerant = row[3].GetBool(),
+          .time = row[4].GetInt64()};
+}
+
+std::vector<engine::AnswerRow> ReadHistory(const Value& history) {
   const std::string where = "progress.history";
   ExpectObject(history, where);
   ExpectOnlyMembers(history, std::array{"columns", "rows"}, where);
-  const Json& columns = Member(history, "columns", where);
-  if (columns != Json(kColumns)) Refuse(where + ".columns", "expected [\"wordID\",\"mode\",\"right\",\"tolerant\",\"time\"]");
-  const Json& rows = Member(history, "rows", where);
-  if (!rows.is_array()) Refuse(where + ".rows", "expected an array");
+  const Value& columns = Member(history, "columns", where);
+  bool columnsRight = columns.IsArray() && columns.Size() == kColumns.size();
+  for (rapidjson::SizeType i = 0; columnsRight && i < columns.Size(); ++i)
+    columnsRight = columns[i].IsString() && StringOf(columns[i]) == kColumns[i];
+  if (!columnsRight) Refuse(where + ".columns", "expected [\"wordID\",\"mode\",\"right\",\"tolerant\",\"time\"]");
+  const Value& rows = Member(history, "rows", where);
+  if (!rows.IsArray()) Refuse(where + ".rows", "expected an array");
   std::vector<engine::AnswerRow> answers;
-  answers.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    answers.push_back(ReadRow(rows[i], where + ".rows[" + std::to_string(i) + "]"));
+  answers.reserve(rows.Size());
+  for (rapidjson::SizeType i = 0; i < rows.Size(); ++i) answers.push_back(ReadRow(rows[i], i));
   return answers;
 }
 
-Json ParseWhole(const std::string& text) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    if (error.byte >= text.size())
-      Refuse("the file", "it ends too early (after " + std::to_string(text.size()) + " bytes): it was cut short");
-    Refuse("the file", "it is not valid JSON at byte " + std::to_string(error.byte));
-  }
+void ParseWhole(rapidjson::Document& document, const std::string& text) {
+  document.Parse<rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+  if (!document.HasParseError()) return;
+  if (document.GetErrorOffset() >= text.size())
+    Refuse("the file", "it ends too early (after " + std::to_string(text.size()) + " bytes): it was cut short");
+  Refuse("the file", "it is not valid JSON at byte " + std::to_string(document.GetErrorOffset() + 1));
 }
 
-void CheckHeader(const Json& document) {
+void CheckHeader(const Value& document) {
   ExpectObject(document, "the file");
   ExpectOnlyMembers(document, std::array{"format", "version", "sha256", "progress"}, "the file");
-  const Json& format = Member(document, "format", "the file");
-  if (format != ProgressDocument::kFormat) Refuse("format", "this is not a Motmot progress file");
-  const Json& version = Member(document, "version", "the file");
-  if (!version.is_number_integer()) Refuse("version", "expected a whole number");
-  if (version != ProgressDocument::kVersion)
-    Refuse("version", "the file has format version " + version.dump() + "; this game reads version " +
-                          std::to_string(ProgressDocument::kVersion));
+  const Value& format = Member(document, "format", "the file");
+  if (!format.IsString() || StringOf(format) != ProgressDocument::kFormat)
+    Refuse("format", "this is not a Motmot progress file");
+  const Value& version = Member(document, "version", "the file");
+  if (!version.IsInt()) Refuse("version", "expected a whole number");
+  if (version.GetInt() != ProgressDocument::kVersion)
+    Refuse("version", "the file has format version " + std::to_string(version.GetInt()) +
+                          "; this game reads version " + std::to_string(ProgressDocument::kVersion));
 }
 
-void CheckChecksum(const Json& document, const Json& progress) {
-  const Json& sha = Member(document, "sha256", "the file");
-  if (!sha.is_string()) Refuse("sha256", "expected a string of 64 hexadecimal digits");
-  if (ProgressDocument::Sha256Hex(progress.dump()) != sha.get_ref<const std::string&>())
+void CheckChecksum(const Value& document, const std::string& text) {
+  const Value& sha = Member(document, "sha256", "the file");
+  const std::optional<std::size_t> digits = ShaDigitsAt(text);
+  if (!sha.IsString() || !digits || StringOf(sha) != text.substr(*digits, kShaDigits))
+    Refuse("sha256", "expected the checksum as 64 hexadecimal digits, before the progress");
+  if (ChecksumOf(text, *digits) != StringOf(sha))
     Refuse("sha256", "the checksum does not match the progress: the file was changed or damaged");
 }
 
 }  // namespace
 
-std::string ProgressDocument::Sha256Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("SHA-256 is not available");
-  static const char* kHex = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(2 * length);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[digest[i] >> 4]);
-    hex.push_back(kHex[digest[i] & 15]);
-  }
-  return hex;
+bool ProgressDocument::Seal(std::string& text) {
+  const std::optional<std::size_t> digits = ShaDigitsAt(text);
+  if (!digits) return false;
+  text.replace(*digits, kShaDigits, ChecksumOf(text, *digits));
+  return true;
 }
 
 std::string ProgressDocument::Write(const ProgressSnapshot& snapshot) {
-  const Json progress = {{"ints", snapshot.ints}, {"strings", snapshot.strings}, {"history", HistoryJson(snapshot.answers)}};
-  const std::string body = progress.dump();
-  return std::string("{\"format\":\"") + kFormat + "\",\"version\":" + std::to_string(kVersion) + ",\"sha256\":\"" +
-         Sha256Hex(body) + "\",\"progress\":" + body + "}\n";
+  rapidjson::StringBuffer buffer;
+  Writer w(buffer);
+  w.StartObject();
+  w.Key("format");
+  w.String(kFormat);
+  w.Key("version");
+  w.Int(kVersion);
+  w.Key("sha256");
+  WriteString(w, std::string(kShaDigits, '0'));
+  w.Key("progress");
+  WriteProgress(w, snapshot);
+  w.EndObject();
+  std::string text(buffer.GetString(), buffer.GetSize());
+  text += '\n';
+  Seal(text);
+  return text;
 }
 
 ProgressDocument::ReadResult ProgressDocument::Read(const std::string& text) {
@@ -203,11 +280,12 @@ ProgressDocument::ReadResult ProgressDocument::Read(const std::string& text) {
     if (text.size() > kMaxBytes)
       Refuse("the file", "it holds " + std::to_string(text.size()) + " bytes, more than a progress file may (" +
                              std::to_string(kMaxBytes >> 20) + " MB)");
-    const Json document = ParseWhole(text);
+    rapidjson::Document document;
+    ParseWhole(document, text);
     CheckHeader(document);
-    const Json& progress = Member(document, "progress", "the file");
+    CheckChecksum(document, text);
+    const Value& progress = Member(document, "progress", "the file");
     ExpectObject(progress, "progress");
-    CheckChecksum(document, progress);
     ExpectOnlyMembers(progress, std::array{"ints", "strings", "history"}, "progress");
     ProgressSnapshot snapshot;
     snapshot.ints = ReadInts(Member(progress, "ints", "progress"));

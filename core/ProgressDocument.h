@@ -5,10 +5,10 @@
 //     "ints":{...},"strings":{...},
 //     "history":{"columns":["wordID","mode","right","tolerant","time"],"rows":[[...],...]}}}
 //
-// The checksum is the SHA-256 of the compact JSON text of "progress" (members in
-// sorted order, as written). Reading checks everything — size, JSON, format,
-// version, checksum, every member's type and range, the stored lists — and
-// names the first fault in one line.
+// The checksum is the SHA-256 of the document's own bytes with the 64 digits of
+// the checksum written as zeros, so any change to the file shows. Reading checks
+// everything — size, JSON, format, version, checksum, every member's type and
+// range, the stored lists — and names the first fault in one line.
 #pragma once
 #include <cstddef>
 #include <map>
@@ -45,6 +45,7 @@ class ProgressDocument {
   // Reads and checks a document text.
   static ReadResult Read(const std::string& text);
 
-  // Lower-case hexadecimal SHA-256 of `bytes`.
-  static std::string Sha256Hex(const std::string& bytes);
+  // Fills in the checksum of a document text whose first "sha256" member holds
+  // 64 digits (of any value); returns false when it has none.
+  static bool Seal(std::string& text);
 };

@@ -1,6 +1,6 @@
 // The answer history table of the preference file (see SqlitePrefBackend.h): its
 // schema, appending a frame's answers inside the frame's transaction, reading the
-// history back, replacing everything at once and copying the file for a backup.
+// history back, and writing a whole new file for an import.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -48,11 +48,12 @@ class Prepared {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-void SyncFile(const std::filesystem::path& path) {
+bool SyncFile(const std::filesystem::path& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
   close(fd);
+  return synced;
 }
 
 }  // namespace
@@ -109,40 +110,22 @@ std::vector<AnswerRow> PrefBackend::ReadAnswers() {
   return answers;
 }
 
-void PrefBackend::ReplaceAll(const std::map<std::string, int>& ints, const std::map<std::string, std::string>& strings,
-                             const std::vector<AnswerRow>& answers) {
-  PrefChanges changes;
-  changes.clearAll = true;
-  for (const auto& [key, value] : ints) changes.ints.emplace(key, value);
-  for (const auto& [key, value] : strings) changes.strings.emplace(key, value);
-  changes.answers = answers;
-  Write(changes);
-}
-
-void PrefBackend::CopyTo(const std::string& path) {
-  const std::string partial = path + ".partial";
+void PrefBackend::WriteNewFile(const std::string& path, const PrefChanges& contents) {
   std::error_code ignored;
-  std::filesystem::remove(partial, ignored);
-  sqlite3* copy = nullptr;
-  if (sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    const std::string message = partial + ": cannot create the copy: " + (copy ? sqlite3_errmsg(copy) : "out of memory");
-    sqlite3_close_v2(copy);
-    throw PrefBackendError(message);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ignored);
+  {
+    PrefBackend file(path);
+    if (!file.IsWritable()) throw PrefBackendError(file.WriteProblem());
+    // Nothing reads the file before it is complete: it is written without a
+    // journal and flushed once, at the end.
+    file.Execute("PRAGMA journal_mode=OFF", "cannot turn off the journal");
+    file.Execute("PRAGMA synchronous=OFF", "cannot turn off syncs");
+    file.Execute("PRAGMA cache_size=-65536", "cannot enlarge the cache");
+    file.Write(contents);
+    file.Execute("PRAGMA journal_mode=WAL", "cannot switch back to write-ahead logging");
   }
-  sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_.get(), "main");
-  int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
-  if (backup) sqlite3_backup_finish(backup);
-  const std::string problem = rc == SQLITE_DONE ? "" : sqlite3_errmsg(copy);
-  sqlite3_close_v2(copy);
-  if (!problem.empty()) {
-    std::filesystem::remove(partial, ignored);
-    throw PrefBackendError(partial + ": cannot copy the database: " + problem);
-  }
-  SyncFile(partial);
-  std::error_code error;
-  std::filesystem::rename(partial, path, error);
-  if (error) throw PrefBackendError(path + ": cannot put the copy in place: " + error.message());
-  SyncFile(std::filesystem::path(path).parent_path());
+  if (std::filesystem::exists(path + "-wal")) throw PrefBackendError(path + ": the log was not folded into the file");
+  if (!SyncFile(path)) throw PrefBackendError(path + ": cannot flush the file to disk");
 }
 
 }  // namespace engine

@@ -51,11 +51,10 @@ class PrefBackend {
 
   // The answer history in the order it was written (empty when the file has none).
   std::vector<AnswerRow> ReadAnswers();
-  // Replaces every key and the whole history in one transaction: all or nothing.
-  void ReplaceAll(const std::map<std::string, int>& ints, const std::map<std::string, std::string>& strings,
-                  const std::vector<AnswerRow>& answers);
-  // Writes a consistent copy of the database to `path` (replaced atomically).
-  void CopyTo(const std::string& path);
+  // Writes a new file at `path` (replacing one there) that holds exactly
+  // `contents`, and flushes it to disk before returning. Meant for a file that
+  // nothing else has open, to be renamed into place once complete.
+  static void WriteNewFile(const std::string& path, const PrefChanges& contents);
 
  private:
   struct Closer {

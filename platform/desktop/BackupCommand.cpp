@@ -1,9 +1,11 @@
 // The export and import commands (see BackupCommand.h).
 #include "platform/desktop/BackupCommand.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "core/ProgressDocument.h"
 #include "engine/SqlitePrefBackend.h"
@@ -70,13 +72,12 @@ std::optional<std::string> ReadDocumentFile(const fs::path& file, std::string& e
     return std::nullopt;
   }
   std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) {
-    error = "cannot read it";
+  std::string bytes(size, '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size)) || in.peek() != std::ifstream::traits_type::eof()) {
+    error = "cannot read it whole";
     return std::nullopt;
   }
-  return bytes.str();
+  return bytes;
 }
 
 int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -101,6 +102,43 @@ int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+engine::PrefChanges ContentsOf(const ProgressSnapshot& snapshot) {
+  engine::PrefChanges contents;
+  for (const auto& [key, value] : snapshot.ints) contents.ints.emplace(key, value);
+  for (const auto& [key, value] : snapshot.strings) contents.strings.emplace(key, value);
+  contents.answers = snapshot.answers;
+  return contents;
+}
+
+// Opens and closes the current store, so that a log left by a game that did not
+// quit is folded into the file and the file alone holds the progress.
+void SettleStore(const fs::path& store) {
+  { engine::PrefBackend settle(store.string()); }
+  if (fs::exists(store.string() + "-wal"))
+    throw engine::PrefBackendError(store.string() + ": its log could not be folded into the file");
+}
+
+// The current store becomes the backup: a second name for the same file when the
+// file system allows it, else a copy; either way put in place by a rename.
+void KeepAsBackup(const fs::path& store, const fs::path& backup) {
+  const fs::path partial = backup.string() + ".partial";
+  std::error_code error;
+  fs::remove(partial, error);
+  fs::create_hard_link(store, partial, error);
+  if (error) fs::copy_file(store, partial, error);
+  if (!error) fs::rename(partial, backup, error);
+  if (error) throw engine::PrefBackendError(backup.string() + ": cannot keep the current progress: " + error.message());
+}
+
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The new progress is written to a file of its own and renamed over the store in
+// one step, so the store is the old file or the new one, never half of each.
 int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
   const std::string refused = "motmot: " + a.file.string() + " refused, nothing was changed: ";
   std::string error;
@@ -115,14 +153,23 @@ int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
     return 1;
   }
   const fs::path store = a.dataDir / kStoreFileName;
+  const fs::path incoming = a.dataDir / (std::string(kStoreFileName) + ".incoming");
   const fs::path backup = a.dataDir / kBackupFileName;
   const bool hadProgress = fs::exists(store);
   try {
-    engine::PrefBackend backend(store.string());
-    if (hadProgress) backend.CopyTo(backup.string());
-    const ProgressSnapshot& s = *read.snapshot;
-    backend.ReplaceAll(s.ints, s.strings, s.answers);
+    engine::PrefBackend::WriteNewFile(incoming.string(), ContentsOf(*read.snapshot));
+    if (hadProgress) {
+      SettleStore(store);
+      KeepAsBackup(store, backup);
+    }
+    std::error_code renameError;
+    fs::rename(incoming, store, renameError);
+    if (renameError)
+      throw engine::PrefBackendError(store.string() + ": cannot put the new progress in place: " + renameError.message());
+    SyncFolder(a.dataDir);
   } catch (const engine::PrefBackendError& failure) {
+    std::error_code ignored;
+    fs::remove(incoming, ignored);
     err << "motmot: the import failed, the progress is as it was: " << failure.what() << "\n";
     return 1;
   }

@@ -2,9 +2,10 @@
 // `--data-dir DIR`): all progress of a data directory — preferences, stored lists
 // and the answer history — written to one checked document, or read back.
 //
-// Import checks the whole document before it changes anything, keeps the current
-// store beside it as "prefs.backup.sqlite", and replaces the progress in one
-// transaction, so a crash at any moment leaves the old progress or the new one.
+// Import checks the whole document before it changes anything, writes the new
+// progress to a file of its own in one transaction, keeps the current store beside
+// it as "prefs.backup.sqlite", and renames the new file over the store, so a crash
+// at any moment leaves the old progress or the new one.
 // Both refuse while a game runs with the directory.
 //
 // Exit status: 0 done; 1 refused or failed (one line on the error stream says

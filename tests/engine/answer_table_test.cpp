@@ -1,10 +1,11 @@
 // Tests of the answer history kept in the preference file: rows written with the
-// frame's keys, read back in order, erased with every key, replaced all at once
-// and copied for a backup; a file made before the history existed.
+// frame's keys, read back in order, erased with every key, written whole into a
+// new file; a file made before the history existed.
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 AnswerRow Row(int wordID, const std::string& mode, bool right, std::int64_t time) {
   return {.wordID = wordID, .mode = mode, .right = right, .tolerant = false, .time = time};
@@ -101,28 +104,18 @@ TEST_F(AnswerTableTest, AFileFromBeforeTheHistoryOpensWithAnEmptyOne) {
   EXPECT_EQ(StoredAnswers().size(), 1u);
 }
 
-TEST_F(AnswerTableTest, ReplaceAllSwapsKeysAndHistoryAndACopyKeepsTheOldState) {
-  {
-    PrefStore store(path_);
-    store.SetString("words", "old");
-    store.SetInt("points", 3);
-    store.AppendAnswer(Row(1, "quiz", true, 1));
-    ASSERT_TRUE(store.Commit());
-  }
-  const std::string copy = (folder_ / "backup.sqlite").string();
-  {
-    PrefBackend backend(path_);
-    backend.CopyTo(copy);
-    backend.ReplaceAll({{"totalCoins", 40}}, {{"words", "new"}}, {Row(9, "learn", true, 2), Row(9, "quiz", false, 3)});
-  }
-  PrefStore replaced(path_);
-  EXPECT_EQ(replaced.Dump(), (nlohmann::json{{"ints", {{"totalCoins", 40}}}, {"strings", {{"words", "new"}}}}));
-  EXPECT_EQ(replaced.Answers(), (std::vector<AnswerRow>{Row(9, "learn", true, 2), Row(9, "quiz", false, 3)}));
+TEST_F(AnswerTableTest, ANewFileHoldsExactlyItsContentsWithNoLogBeside) {
+  WriteFile(path_, "whatever was there");
+  PrefChanges contents;
+  contents.ints = {{"totalCoins", 40}};
+  contents.strings = {{"words", "new"}};
+  contents.answers = {Row(9, "learn", true, 2), Row(9, "quiz", false, 3)};
+  PrefBackend::WriteNewFile(path_, contents);
 
-  PrefStore old(copy);
-  EXPECT_EQ(old.Dump(), (nlohmann::json{{"ints", {{"points", 3}}}, {"strings", {{"words", "old"}}}}));
-  EXPECT_EQ(old.Answers(), std::vector<AnswerRow>{Row(1, "quiz", true, 1)});
-  EXPECT_FALSE(fs::exists(copy + ".partial"));
+  EXPECT_FALSE(fs::exists(path_ + "-wal"));
+  PrefStore written(path_);
+  EXPECT_EQ(written.Dump(), (nlohmann::json{{"ints", {{"totalCoins", 40}}}, {"strings", {{"words", "new"}}}}));
+  EXPECT_EQ(written.Answers(), contents.answers);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -132,12 +132,36 @@ TEST_F(BackupTest, ImportOverProgressKeepsTheOldStoreBesideIt) {
   EXPECT_EQ(StoreOf(kept), Old());
 }
 
+TEST_F(BackupTest, TheBackupOfAStoreLeftByAKilledGameHoldsItsLastCommit) {
+  const fs::path dir = root_ / "crashed";
+  fs::create_directories(dir);
+  {
+    // The files as a game killed after its last commit leaves them: the commit in the log.
+    engine::PrefStore running((root_ / "running" / "prefs.sqlite").string());
+    for (const auto& [key, value] : Old().ints) running.SetInt(key, value);
+    running.AppendAnswer(Old().answers[0]);
+    ASSERT_TRUE(running.Commit());
+    ASSERT_TRUE(fs::exists(root_ / "running" / "prefs.sqlite-wal"));
+    for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal"}) fs::copy_file(root_ / "running" / name, dir / name);
+  }
+  const fs::path file = root_ / "progress.json";
+  WriteFile(file, ProgressDocument::Write(New()));
+
+  ASSERT_EQ(Import(dir, file), 0) << err_.str();
+  EXPECT_EQ(StoreOf(dir), New());
+  const fs::path kept = root_ / "kept";
+  fs::create_directories(kept);
+  fs::copy_file(dir / desktop::kBackupFileName, kept / "prefs.sqlite");
+  EXPECT_EQ(StoreOf(kept), (ProgressSnapshot{Old().ints, {}, Old().answers}));
+}
+
 // A document of New() changed by `change`, with its checksum made right again.
 std::string Resealed(const std::function<void(Json&)>& change) {
   Json document = Json::parse(ProgressDocument::Write(BackupTest::New()));
   change(document);
-  document["sha256"] = ProgressDocument::Sha256Hex(document["progress"].dump());
-  return document.dump();
+  std::string text = document.dump();
+  EXPECT_TRUE(ProgressDocument::Seal(text));
+  return text;
 }
 
 TEST_F(BackupTest, DamagedFilesAreRefusedWithTheirLineAndChangeNothing) {
