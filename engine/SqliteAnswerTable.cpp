@@ -56,15 +56,36 @@ bool SyncFile(const std::filesystem::path& path) {
   return synced;
 }
 
+// Answers are appended by batches of this many rows, one statement for each
+// batch, so that a whole history is written quickly; the rest go one by one.
+constexpr std::size_t kBatchRows = 64;
+
+std::string AppendSql(std::size_t rows) {
+  std::string sql = "INSERT INTO answers(wordID, mode, correct, tolerant, time) VALUES(?, ?, ?, ?, ?)";
+  for (std::size_t i = 1; i < rows; ++i) sql += ", (?, ?, ?, ?, ?)";
+  return sql;
+}
+
 }  // namespace
 
 struct PrefBackend::AnswerStatements {
   AnswerStatements(sqlite3* db, const std::string& path)
-      : append(db, path, "INSERT INTO answers(wordID, mode, correct, tolerant, time) VALUES(?1, ?2, ?3, ?4, ?5)"),
+      : append(db, path, AppendSql(1).c_str()),
+        appendBatch(db, path, AppendSql(kBatchRows).c_str()),
         clear(db, path, "DELETE FROM answers") {}
 
-  Prepared append, clear;
+  Prepared append, appendBatch, clear;
 };
+
+namespace {
+void BindAnswer(sqlite3_stmt* statement, int first, const AnswerRow& row) {
+  sqlite3_bind_int(statement, first, row.wordID);
+  sqlite3_bind_text64(statement, first + 1, row.mode.data(), row.mode.size(), SQLITE_STATIC, SQLITE_UTF8);
+  sqlite3_bind_int(statement, first + 2, row.right ? 1 : 0);
+  sqlite3_bind_int(statement, first + 3, row.tolerant ? 1 : 0);
+  sqlite3_bind_int64(statement, first + 4, row.time);
+}
+}  // namespace
 
 void PrefBackend::AnswerStatementsDeleter::operator()(AnswerStatements* statements) const { delete statements; }
 
@@ -83,14 +104,16 @@ bool PrefBackend::HasAnswerTable() {
 void PrefBackend::ClearAnswers() { answerStatements_->clear.Next("cannot erase the answer history"); }
 
 void PrefBackend::AppendAnswers(const std::vector<AnswerRow>& answers) {
-  sqlite3_stmt* append = answerStatements_->append.get();
-  for (const AnswerRow& row : answers) {
-    sqlite3_bind_int(append, 1, row.wordID);
-    sqlite3_bind_text64(append, 2, row.mode.data(), row.mode.size(), SQLITE_STATIC, SQLITE_UTF8);
-    sqlite3_bind_int(append, 3, row.right ? 1 : 0);
-    sqlite3_bind_int(append, 4, row.tolerant ? 1 : 0);
-    sqlite3_bind_int64(append, 5, row.time);
-    answerStatements_->append.Next("cannot write an answer");
+  std::size_t next = 0;
+  Prepared& batch = answerStatements_->appendBatch;
+  for (; next + kBatchRows <= answers.size(); next += kBatchRows) {
+    for (std::size_t i = 0; i < kBatchRows; ++i) BindAnswer(batch.get(), static_cast<int>(5 * i + 1), answers[next + i]);
+    batch.Next("cannot write the answers");
+  }
+  Prepared& one = answerStatements_->append;
+  for (; next < answers.size(); ++next) {
+    BindAnswer(one.get(), 1, answers[next]);
+    one.Next("cannot write an answer");
   }
 }
 

@@ -109,7 +109,9 @@ TEST_F(AnswerTableTest, ANewFileHoldsExactlyItsContentsWithNoLogBeside) {
   PrefChanges contents;
   contents.ints = {{"totalCoins", 40}};
   contents.strings = {{"words", "new"}};
-  contents.answers = {Row(9, "learn", true, 2), Row(9, "quiz", false, 3)};
+  for (int i = 0; i < 150; ++i)  // more than two batches of rows, and some rows alone
+    contents.answers.push_back({.wordID = 1 + i % 7, .mode = i % 2 ? "quiz" : "learn", .right = i % 3 == 0,
+                                .tolerant = i % 5 == 0, .time = 1000 + i});
   PrefBackend::WriteNewFile(path_, contents);
 
   EXPECT_FALSE(fs::exists(path_ + "-wal"));
