@@ -2,7 +2,6 @@
 // with RapidJSON, which keeps a large history quick to check.
 #include "core/ProgressDocument.h"
 
-#include <openssl/evp.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -14,6 +13,7 @@
 
 #include "core/AnswerHistory.h"
 #include "core/GlobalsManager.h"
+#include "engine/PackageArchive.h"
 
 namespace {
 
@@ -32,20 +32,6 @@ struct Refusal : std::runtime_error {
 
 std::string Quoted(const std::string& key) { return "\"" + key + "\""; }
 
-std::string Sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("SHA-256 is not available");
-  static const char* kHex = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[digest[i] >> 4]);
-    hex.push_back(kHex[digest[i] & 15]);
-  }
-  return hex;
-}
-
 // Where the digits of the first checksum member begin, if it has 64 of them.
 std::optional<std::size_t> ShaDigitsAt(const std::string& text) {
   const std::size_t member = text.find(kShaMember);
@@ -58,7 +44,7 @@ std::optional<std::size_t> ShaDigitsAt(const std::string& text) {
 // The checksum the document's bytes call for.
 std::string ChecksumOf(std::string text, std::size_t digits) {
   text.replace(digits, kShaDigits, kShaDigits, '0');
-  return Sha256Hex(text);
+  return engine::Sha256Of(text);
 }
 
 // ---- writing ----
