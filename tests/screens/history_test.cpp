@@ -64,7 +64,7 @@ TEST_F(HistoryScreenTest, LearnStepsForwardAndBackAreRecordedAsTheyShow) {
 TEST_F(HistoryScreenTest, EveryQuizPickIsRecordedRightOrWrongWithItsFrame) {
   ChooseFirstCategory(2);
   Open("gameQuiz");
-  auto* quiz = engine::TheEngine().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
+  auto* quiz = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
   const int first = quiz->targetWord;
   Run("click imgWord" + std::to_string(quiz->selectedCard));
   EXPECT_EQ(AnswersInFile(), std::vector<engine::AnswerRow>{Row(first, "quiz", true, kNow)});
