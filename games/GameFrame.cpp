@@ -90,13 +90,17 @@ void GameFrame::ReachCheckpoint() {
   if (!Rules().finishSoundAfterTexts) Sounds()->PlaySystemSound(SystemSound::Finish2);
   MarkSetDone();
   GlobalsManager::SaveWordValuesJSON();
-  bool doubled = GlobalsManager::GetGameWordsCount(Rules().gameType, GlobalsManager::selectedCategoryID, 0) <= 0;
+  bool doubled = SetCompletesCategory();
   int gain = doubled ? 2 * Rules().setPoints : Rules().setPoints;
   PayCheckpoint(gain);
   ShowCheckpoint(gain, doubled);
   if (Rules().finishSoundAfterTexts) Sounds()->PlaySystemSound(SystemSound::Finish2);
   ReportWordsDone();
   seqWin.Restart();
+}
+
+bool GameFrame::SetCompletesCategory() const {
+  return GlobalsManager::GetGameWordsCount(Rules().gameType, GlobalsManager::selectedCategoryID, 0) <= 0;
 }
 
 void GameFrame::PayCheckpoint(int gain) {
@@ -119,6 +123,7 @@ void GameFrame::ShowCheckpoint(int gain, bool doubled) {
 }
 
 void GameFrame::ReportWordsDone() {
+  if (Rules().userProperty.empty()) return;
   int done = GlobalsManager::GetGameWordsCount(Rules().gameType, 0, 1);
   engine::Cloud::Analytics().SetUserProperty(Rules().userProperty, std::to_string(done));
 }

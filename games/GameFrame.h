@@ -20,7 +20,7 @@ struct GameRules {
   int missionID;               // the game's mission, advanced by the points of a set
   std::string sceneName;       // the game's own scene, loaded again by RestartGame
   std::string screenEvent;     // analytics event of the first frame
-  std::string userProperty;    // analytics property set at the checkpoint
+  std::string userProperty;    // analytics property set at the checkpoint ("" for none)
   bool backKeyResultAtCheckpoint;  // the back key leads to "result" while the checkpoint shows
   bool finishSoundAfterTexts;      // the finish sound plays once the checkpoint texts are set
   bool backShownAfterWin;          // the win animation shows "btnBack" again
@@ -107,6 +107,9 @@ class GameFrame : public Screen {
   void RecordAnswer(int wordID, bool right, bool tolerant = false);
   // The history mode of the turn being played: by default the game's own.
   virtual const std::string& AnswerMode() const;
+  // True when the set just done leaves no word of the category to do in this
+  // game, which doubles the set's points.
+  virtual bool SetCompletesCategory() const;
   void ReachCheckpoint();
   void OpenRewardPanel();
   void ShowCoins();
