@@ -4,6 +4,7 @@
 
 #include "core/Codes.h"
 #include "core/GlobalsManager.h"
+#include "core/ReviewWords.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
@@ -59,6 +60,7 @@ void StartManager::OpenScreen() {
   SetCountProperties();
   ShowProgressRows();
   ShowMissionsRow();
+  ShowReviewLine();
   ShowMissionPopups();
   if (GlobalsManager::GetLearntWordsCount(0) < kMyWordsFrom) btnMyWords->SetActive(false);
   CloseMenu();
@@ -257,6 +259,12 @@ void StartManager::ShowBtnMoreApps() { engine::LoadScene("learnResult"); }
 
 void StartManager::DeletePrefs() { engine::Prefs().DeleteAll(); }
 
+void StartManager::ShowReviewLine() {
+  const std::size_t due = ReviewWords::Due().size();
+  btnReview->SetActive(due > 0);
+  SetText(txtReview, std::to_string(due) + (due == 1 ? " word to review" : " words to review"));
+}
+
 MOTMOT_REGISTER(StartManager) {
   Screen::Register<StartManager>("StartManager")
       .Handler("OpenMenu", &StartManager::OpenMenu)
@@ -300,5 +308,7 @@ MOTMOT_REGISTER(StartManager) {
       .Object("txtCoinsCount", &StartManager::txtCoinsCount)
       .Object("countPrizes", &StartManager::countPrizes)
       .Object("txtMissionCounter", &StartManager::txtMissionCounter)
-      .Object("panelContent", &StartManager::panelContent);
+      .Object("panelContent", &StartManager::panelContent)
+      .Object("btnReview", &StartManager::btnReview)
+      .Object("txtReview", &StartManager::txtReview);
 }

@@ -40,6 +40,9 @@ class StartManager : public Screen {
   engine::GameObject* countPrizes = nullptr;
   engine::GameObject* txtMissionCounter = nullptr;
   engine::GameObject* panelContent = nullptr;
+  // The line "n words to review", which opens the review; hidden while none is due.
+  engine::GameObject* btnReview = nullptr;
+  engine::GameObject* txtReview = nullptr;
 
   // Set in the scene: the mission pop-up template; the pop-up made last and its slide-in.
   engine::GameObject* prefabMissionComplete = nullptr;
@@ -86,6 +89,7 @@ class StartManager : public Screen {
                        int done, int total);
   void ShowCheckpoint(engine::GameObject* checkpointLabel, int done, int step);
   void ShowMissionsRow();
+  void ShowReviewLine();
   void ShowMissionPopups();
   void ShowMissionPopup(int missionID);
   void FillMissionPopup(engine::GameObject* popup, const Mission& mission);
