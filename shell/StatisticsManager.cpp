@@ -1,0 +1,80 @@
+// The statistics screen (see StatisticsManager.h).
+#include "shell/StatisticsManager.h"
+
+#include <algorithm>
+
+#include "core/AnswerHistory.h"
+#include "core/GlobalsManager.h"
+#include "core/ReviewWords.h"
+#include "engine/Engine.h"
+
+namespace {
+// Bars are placed from the chart's left edge, one day apart; rows go down.
+constexpr float kBarStep = 46;
+constexpr float kRowStep = 190;
+}  // namespace
+
+void StatisticsManager::OpenScreen() {
+  ShowSummary();
+  ShowChart(ReviewWords::LearntPerDay(kDays));
+  ShowMostOftenWrong();
+}
+
+void StatisticsManager::ShowSummary() {
+  const int learnt = GlobalsManager::GetLearntWordsCount(0);
+  const auto answers = std::count_if(AnswerHistory::Answers().begin(), AnswerHistory::Answers().end(),
+                                     [](const engine::AnswerRow& row) { return row.mode != answer_mode::learn; });
+  SetText(txtSummary, std::to_string(learnt) + " words learnt  ·  " + std::to_string(answers) + " answers  ·  " +
+                          std::to_string(ReviewWords::Due().size()) + " to review");
+}
+
+void StatisticsManager::ShowChart(const std::vector<int>& perDay) {
+  const int most = std::max(1, *std::max_element(perDay.begin(), perDay.end()));
+  SetText(txtChartMax, std::to_string(most));
+  for (int day = 0; day < static_cast<int>(perDay.size()); ++day) AddBar(day, perDay[day], most);
+}
+
+// A day's bar is as tall as its share of the busiest day; a day without a word
+// shows a thin stub so that the days stay countable.
+void StatisticsManager::AddBar(int day, int count, int most) {
+  _barPrefab = engine::Instantiate(*barPrefab, groupBars, false);
+  _barPrefab->name = "barDay" + std::to_string(day + 1);
+  _barPrefab->rect.anchoredPosition.x = kBarStep * static_cast<float>(day);
+  engine::GameObject* fill = _barPrefab->FindDescendant("imgBar");
+  const float full = groupBars->rect.sizeDelta.y;
+  fill->rect.sizeDelta.y = count > 0 ? full * static_cast<float>(count) / static_cast<float>(most) : 6;
+  if (count == 0) fill->GetComponent<engine::Image>()->color.a = 0.25f;
+  engine::GameObject* value = _barPrefab->FindDescendant("txtBarValue");
+  value->SetActive(count > 0);
+  value->rect.anchoredPosition.y = fill->rect.sizeDelta.y + 10;
+  SetText(value, std::to_string(count));
+}
+
+void StatisticsManager::ShowMostOftenWrong() {
+  const std::vector<WordReview> wrong = ReviewWords::MostOftenWrong(kWrongRows);
+  txtNoWrong->SetActive(wrong.empty());
+  for (int i = 0; i < static_cast<int>(wrong.size()); ++i) AddWrongRow(i, wrong[i]);
+}
+
+void StatisticsManager::AddWrongRow(int index, const WordReview& review) {
+  const std::shared_ptr<Word> word = ReviewWords::Find(review.wordID);
+  _wrongRowPrefab = engine::Instantiate(*wrongRowPrefab, groupRows, false);
+  _wrongRowPrefab->name = "wrongRowPrefab" + std::to_string(index + 1);
+  _wrongRowPrefab->rect.anchoredPosition.y = -kRowStep * static_cast<float>(index);
+  ShowWordPicture(_wrongRowPrefab->FindDescendant("imgRowWord"), review.wordID);
+  SetText(_wrongRowPrefab->FindDescendant("txtRowWord"), GlobalsManager::GetWordName(*word));
+  SetText(_wrongRowPrefab->FindDescendant("txtRowCounts"),
+          std::to_string(review.wrong) + " wrong  ·  " + std::to_string(review.right) + " right");
+  SetText(_wrongRowPrefab->FindDescendant("txtRowBox"), "box " + std::to_string(review.box));
+}
+
+MOTMOT_REGISTER(StatisticsManager) {
+  Screen::Register<StatisticsManager>("StatisticsManager")
+      .Field("barPrefab", &StatisticsManager::barPrefab)
+      .Field("wrongRowPrefab", &StatisticsManager::wrongRowPrefab)
+      .Object("groupBars", &StatisticsManager::groupBars)
+      .Object("groupRows", &StatisticsManager::groupRows)
+      .Object("txtSummary", &StatisticsManager::txtSummary)
+      .Object("txtChartMax", &StatisticsManager::txtChartMax)
+      .Object("txtNoWrong", &StatisticsManager::txtNoWrong);
+}
