@@ -30,6 +30,7 @@ void GameFrame::OpenScreen() {
 
 void GameFrame::UpdateScreen() {
   if (GlobalsManager::getReward && GlobalsManager::resumeReady) ResumeAfterPayment();
+  UpdateGame();
 }
 
 void GameFrame::OnBackKey() { LoadScene(BackKeyScene()); }

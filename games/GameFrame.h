@@ -99,6 +99,8 @@ class GameFrame : public Screen {
   virtual void HidePlayObjects() = 0;
   // Plays the lost turn again after the player paid to continue.
   virtual void ResumeTurn() = 0;
+  // The game's own every-frame step (its keyboard, for one).
+  virtual void UpdateGame() {}
 
   // A correct pick: the bar and its label take `currentItem`, which then advances.
   // True when the set is complete.
