@@ -98,6 +98,11 @@ class Button : public Component {
 
   void AddListener(Action action) { runtimeActions_.push_back(std::move(action)); }
   void RemoveAllListeners() { runtimeActions_.clear(); }
+  // Every action, the scene-set ones too (a button whose purpose changes at run time).
+  void RemoveAllActions() {
+    persistentActions_.clear();
+    runtimeActions_.clear();
+  }
   void AddPersistentAction(Action action) { persistentActions_.push_back(std::move(action)); }
   // Scene-set actions first, then run-time ones.
   std::vector<std::string> ActionLabels() const;

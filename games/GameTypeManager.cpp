@@ -254,7 +254,10 @@ void GameTypeManager::GameSuccess() {
   for (engine::GameObject* heart : hearts) engine::Destroy(heart);
   heart1 = nullptr;
   const bool lastWord = GlobalsManager::GetGameWordsCount(GameType::Type, GlobalsManager::selectedCategoryID, 0) <= 0;
-  if (lastWord) SetOnlyAction(btnContinue, "LoadScene", {std::string("start")});
+  if (lastWord) {
+    btnContinue->GetComponent<engine::Button>()->RemoveAllActions();
+    SetOnlyAction(btnContinue, "LoadScene", {std::string("start")});
+  }
 }
 
 void GameTypeManager::GameFail() {

@@ -146,6 +146,8 @@ class FrameLoop {
     switch (e.type) {
       case SDL_QUIT: quit_ = true; break;
       case SDL_KEYDOWN: HandleKey(e.key); break;
+      // Typed characters, composed by the keyboard layout or input method (SDL keeps
+      // text input on for desktop windows).
       case SDL_TEXTINPUT: engine::Engine::Get().TypeText(e.text.text); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: HandleMouseButton(e.button); break;
@@ -245,8 +247,6 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_.get(), kMinWidth, kMinHeight);
-  // Typed characters come as text, composed by the keyboard layout or input method.
-  SDL_StartTextInput();
   w->renderer_ = std::make_unique<Renderer>(w->sdl_.get());
   return w;
 }

@@ -108,7 +108,9 @@ TEST_F(FallTest, FiveRightTouchesOnEitherSideAskEachWordOnceAndReachTheCheckpoin
       EXPECT_FLOAT_EQ(Width("progressBar"), Width("emptyBar") * touch / 5);
     }
     Run("wait " + std::to_string(kNextTurnSeconds));
-    if (touch < 5) EXPECT_FALSE(MarkShown(right, "correct")) << "the next turn clears the marks";
+    if (touch < 5) {
+      EXPECT_FALSE(MarkShown(right, "correct")) << "the next turn clears the marks";
+    }
   }
   EXPECT_EQ(asked, (std::set<int>{1, 2, 3, 4, 5}));
 

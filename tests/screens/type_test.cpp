@@ -8,6 +8,7 @@
 
 #include "ScreenTest.h"
 #include "core/Records.h"
+#include "engine/SceneLoader.h"
 #include "engine/Utf8.h"
 #include "games/GameTypeManager.h"
 
@@ -146,13 +147,14 @@ TEST_F(TypeTest, NamesAreSpeltLetterByLetterSpacesAndAccentsIncluded) {
     OnlyUnspelt({7}, c.spelt);
     Open("gameType");
     EXPECT_EQ(GlobalsManager::GetWordName(WordAt(7)), c.name) << "the name is trimmed and written back";
+    EXPECT_EQ(Type().letters.find(U' ') != std::u32string::npos, std::string(c.name).find(' ') != std::string::npos)
+        << "a space is a letter with its own button";
     Spell(c.name);
     Run("wait " + std::to_string(kCheckpointSeconds));
     EXPECT_TRUE(Visible("checkpoint"));
     EXPECT_EQ(TextOf("txtWord"), c.name);
     EXPECT_EQ(StoredStatus(7, "typeStatus"), 1);
   }
-  EXPECT_NE(Type().letters.find(U' '), std::u32string::npos) << "polar bear was played with a space button";
 }
 
 TEST_F(TypeTest, AWrongLetterCostsTheHeartAndTheSecondLosesTheWord) {
