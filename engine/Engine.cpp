@@ -69,6 +69,7 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   overlaps_.clear();
   pressedButton_ = nullptr;
   focus_.Clear();
+  textEntry_ = false;
   std::unique_ptr<Scene> old = std::move(scene_);
   scene_ = std::move(scene);
   old.reset();
@@ -225,7 +226,8 @@ bool Engine::HasPendingWork() {
 void Engine::RunKeyFocus() {
   if (!scene_ || (keysThisFrame_.empty() && textThisFrame_.empty())) return;
   bool mirrored = PlatformServices().SystemLanguage() == "ar";
-  for (Key key : keysThisFrame_) focus_.HandleKey(*scene_, key, mirrored);
+  for (Key key : keysThisFrame_)
+    if (!(textEntry_ && key == Key::Space)) focus_.HandleKey(*scene_, key, mirrored);
   focus_.HandleText(*scene_, textThisFrame_);
 }
 
@@ -343,6 +345,7 @@ void Engine::Reset() {
   keysThisFrame_.clear();
   textQueued_.clear();
   textThisFrame_.clear();
+  textEntry_ = false;
   SetTweenClock(0);
   std::lock_guard<std::mutex> lock(postedMutex_);
   posted_.clear();

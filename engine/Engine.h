@@ -73,6 +73,9 @@ class Engine {
   bool GetKeyDown(Key key) const;
   void TypeText(std::string_view utf8) { textQueued_ += utf8; }
   const std::string& InputString() const { return textThisFrame_; }
+  // A screen that takes typed text (spelling) keeps the space bar for a space: it
+  // then neither shows the focus ring nor presses the focused button. Reset by a scene change.
+  void SetTextEntry(bool on) { textEntry_ = on; }
   // The button the keyboard focus ring is drawn around, and its rectangle, when it
   // shows (see KeyFocus).
   GameObject* FocusedButton() const { return scene_ ? focus_.Focused(*scene_) : nullptr; }
@@ -138,6 +141,7 @@ class Engine {
   std::vector<Key> keysThisFrame_;
   std::string textQueued_;
   std::string textThisFrame_;
+  bool textEntry_ = false;
   bool quitRequested_ = false;
   GameObject* pressedButton_ = nullptr;
   KeyFocus focus_;

@@ -85,6 +85,7 @@ int GameTypeManager::PickSet() {
 }
 
 void GameTypeManager::FirstTurn() {
+  engine::Engine::Get().SetTextEntry(true);
   StartRoutine(TimeLimit());
   TrimName();
   ShowWordPicture(imgWord, word->wordID);

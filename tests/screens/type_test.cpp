@@ -300,6 +300,7 @@ TEST_F(TypeTest, TheWholeWordSpeltFromTheKeyboard) {
     Run("wait " + std::to_string(kFlightSeconds));
   }
   EXPECT_EQ(Type().heartCount, 1) << "a character without a button presses nothing";
+  EXPECT_EQ(engine::Engine::Get().FocusedButton(), nullptr) << "the space bar is a letter here, not a focus key";
   Run("wait " + std::to_string(kCheckpointSeconds));
   EXPECT_EQ(TextOf("txtWord"), "Le Çhat");
   EXPECT_TRUE(Visible("checkpoint"));
