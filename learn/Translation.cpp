@@ -34,19 +34,19 @@ bool IsWhiteSpace(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-bool IsBlank(const std::string& text) {
+}  // namespace
+
+bool IsBlankName(const std::string& text) {
   const std::u32string codes = engine::DecodeUtf8(text);
   return std::all_of(codes.begin(), codes.end(), IsWhiteSpace);
 }
-
-}  // namespace
 
 std::string TranslationOf(const Word& word) {
   auto phone = std::find_if(kPhoneTranslations.begin(), kPhoneTranslations.end(),
                             [](const PhoneTranslation& t) { return GlobalsManager::phoneLanguage == t.phoneLanguage; });
   if (phone == kPhoneTranslations.end()) return word.wordNameEn;
   const std::string& name = word.*(phone->name);
-  if (IsBlank(name) || GlobalsManager::appLanguage == phone->appLanguage) return word.wordNameEn;
+  if (IsBlankName(name) || GlobalsManager::appLanguage == phone->appLanguage) return word.wordNameEn;
   return name;
 }
 

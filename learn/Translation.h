@@ -7,6 +7,8 @@
 #include "core/GlobalsManager.h"
 #include "engine/Object.h"
 
+// True when `text` holds nothing but white space (Unicode's, not only ASCII's).
+bool IsBlankName(const std::string& text);
 // The text of the translation line for `word`.
 std::string TranslationOf(const Word& word);
 // Shows the translation line of `word` in `label` and makes the label visible.

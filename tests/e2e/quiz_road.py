@@ -2,8 +2,9 @@
 """The road of one quiz set, end to end, from a fresh data directory: start screen,
 the picture quiz played by a program that reads the screen through the driver
 (the word shown, the pictures on the cards) and always picks the right card, the
-checkpoint, the result screen and back to the start screen. Takes a screenshot of
-every screen and checks the stored progress.
+checkpoint, the quiz result screen with a word's detail card, the next set and
+back to the start screen. Takes a screenshot of every screen and checks the
+stored progress.
 
 usage: quiz_road.py MOTMOT OUTDIR"""
 import csv
@@ -52,12 +53,20 @@ def main():
     game.run("expect-active checkpoint true")
     game.run(f"screenshot {out}/4-checkpoint.png")
     game.run("click checkpoint/btnContinue")
-    game.run("expect-scene result")
-    game.run(f"screenshot {out}/5-result.png")
+    game.run("expect-scene gameQuizResult")
+    game.run("expect-text txtPoints +35  points")
+    game.run(f"screenshot {out}/5-quiz-result.png")
+    game.run("click wordRowPrefab1/panelRow/btnTranslation")
+    game.run("expect-active detailCard true")
+    game.run(f"screenshot {out}/6-detail-card.png")
+    game.run("back")
+    game.run("expect-active detailCard false")
+    game.run("click btnContinue")
+    game.run("expect-scene gameQuiz")
     game.run("back")
     game.run("expect-scene start")
     game.run("expect-text txtPoints 35 pts")
-    game.run(f"screenshot {out}/6-start-after.png")
+    game.run(f"screenshot {out}/7-start-after.png")
     prefs = json.loads(game.run("prefs")[0])
     assert prefs["ints"]["points"] == 35, prefs
     words = json.loads(prefs["strings"]["words"])["Items"]

@@ -151,7 +151,7 @@ TEST_F(QuizTest, FiveRightPicksAskEachWordOnceAndReachTheCheckpoint) {
   EXPECT_FLOAT_EQ(engine::Find("imgPoints")->rect.anchoredPosition.x, 100);
   Run("click btnContinue");
   Run("frames 2");
-  EXPECT_TRUE(Requested("result"));
+  EXPECT_TRUE(Requested("gameQuizResult"));
 }
 
 TEST_F(QuizTest, AfterALearnSessionTheResultShowsTheQuizSetAndContinuesTheQuiz) {
@@ -161,7 +161,7 @@ TEST_F(QuizTest, AfterALearnSessionTheResultShowsTheQuizSetAndContinuesTheQuiz) 
   EXPECT_EQ(GlobalsManager::selectedSection, 2);
   PlaySetRight(5);
   Run("wait " + std::to_string(kWinSeconds));
-  Run("click btnContinue");
+  Run("back");
   driver_.Settle();
 
   ASSERT_EQ(Scene(), "result");

@@ -1,0 +1,111 @@
+// The game result screens (see GameResultManager.h).
+#include "games/GameResultManager.h"
+
+#include "core/Codes.h"
+#include "engine/Engine.h"
+
+namespace {
+
+std::string PointsLine(int points) { return "+" + std::to_string(points) + "  points"; }
+
+}  // namespace
+
+void GameResultManager::OpenScreen() {
+  detailCard->analyticsEvents = true;
+  ShowTitle();
+  ShowKindOfResult();
+  const WordList& words = *Rules().words;
+  for (int i = 0; i < static_cast<int>(words.size()); ++i) AddRow(i, *words[i]);
+  if (Rules().sizesList) FitList(static_cast<int>(words.size()));
+}
+
+void GameResultManager::ShowTitle() {
+  const int index = GlobalsManager::selectedCategoryID - 1;
+  const CategoryList& categories = GlobalsManager::categoryList;
+  const std::string name =
+      index >= 0 && index < static_cast<int>(categories.size()) ? categories[index]->categoryName : "";
+  SetText(appTitle, Rules().titlePrefix + name);
+}
+
+// The category is finished when none of its words is still unplayed in this game:
+// the set paid double, and the way on is the game category list.
+void GameResultManager::ShowKindOfResult() {
+  iconCheckpoint->SetActive(false);
+  iconVictory->SetActive(false);
+  const bool finished = GlobalsManager::GetGameWordsCount(Rules().gameType, GlobalsManager::selectedCategoryID, 0) < 1;
+  if (finished) {
+    iconVictory->SetActive(true);
+    SetText(txtGame, "Double points");
+    SetText(txtPoints, PointsLine(2 * Rules().setPoints));
+    btnContinue->GetComponent<engine::Button>()->RemoveAllActions();
+    SetOnlyAction(btnContinue, "LoadScene", {std::string("gameCategory")});
+    return;
+  }
+  iconCheckpoint->SetActive(true);
+  SetText(txtGame, "Checkpoint");
+  SetText(txtPoints, PointsLine(Rules().setPoints));
+}
+
+void GameResultManager::AddRow(int index, const Word& word) {
+  engine::GameObject* parent = Rules().sizesList ? panelList : panelContent;
+  _wordRowPrefab = engine::Instantiate(*wordRowPrefab, parent, false);
+  _wordRowPrefab->name = "wordRowPrefab" + std::to_string(index + 1);
+  _wordRowPrefab->rect.anchoredPosition = {0, Rules().firstRowY - kRowStep * static_cast<float>(index)};
+  ShowWordPicture(_wordRowPrefab->FindDescendant("imgWord"), word.wordID);
+  SetOnlyAction(_wordRowPrefab->FindDescendant("btnTranslation"), "ShowTranslations", {index});
+  SetText(_wordRowPrefab->FindDescendant("txtWord"), GlobalsManager::GetWordName(word));
+  engine::GameObject* english = _wordRowPrefab->FindDescendant("txtTranslate");
+  SetText(english, word.wordNameEn);
+  english->SetActive(GlobalsManager::appLanguage != "en");
+  const std::string gender = GlobalsManager::GetWordGenderLine(word);
+  SetText(_wordRowPrefab->FindDescendant("txtGender"), gender);
+  _wordRowPrefab->FindDescendant("groupGender")->SetActive(!gender.empty());
+}
+
+void GameResultManager::FitList(int rows) {
+  panelList->rect.sizeDelta = {0, kRowStep * static_cast<float>(rows) + kRowStep};
+  panelScroll->GetComponent<engine::ScrollRect>()->SetVerticalNormalizedPosition(1);
+}
+
+void GameResultManager::ShowTranslations(int itemNo) {
+  WordList& words = *Rules().words;
+  if (itemNo < 0 || itemNo >= static_cast<int>(words.size())) return;
+  detailCard->ShowTranslations(*words[itemNo]);
+}
+
+void GameResultManager::PlayWord(std::string language, int wordID) { soundmanager->PlayWord(language, wordID); }
+
+bool GameResultManager::CloseOverlay() { return detailCard->CloseTranslations(); }
+
+const ResultRules& GameFallResultManager::Rules() const {
+  static const ResultRules rules{
+      .gameType = GameType::Fall,
+      .screenEvent = "sceneFallResult",
+      .titlePrefix = "Falling Words - ",
+      .words = &GlobalsManager::wordFallList,
+      .setPoints = GlobalsManager::setCountFall * GlobalsManager::fallPoint,
+      .firstRowY = -2000,
+      .sizesList = false,
+  };
+  return rules;
+}
+
+const ResultRules& GameQuizResultManager::Rules() const {
+  static const ResultRules rules{
+      .gameType = GameType::Quiz,
+      .screenEvent = "sceneQuizResult",
+      .titlePrefix = "Photo Quiz - ",
+      .words = &GlobalsManager::wordQuizList,
+      .setPoints = GlobalsManager::setCountQuiz * GlobalsManager::quizPoint,
+      .firstRowY = -1600,
+      .sizesList = true,
+  };
+  return rules;
+}
+
+MOTMOT_REGISTER(GameFallResultManager) { GameResultManager::Register<GameFallResultManager>("GameFallResultManager"); }
+
+MOTMOT_REGISTER(GameQuizResultManager) {
+  GameResultManager::Register<GameQuizResultManager>("GameQuizResultManager")
+      .Object("panelList", &GameQuizResultManager::panelList);
+}
