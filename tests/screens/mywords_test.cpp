@@ -1,0 +1,81 @@
+// Screen tests of the my-words screen "myWords": the learnt words of every
+// category as a row of cards in id order, the list's width, and the picture and
+// listen button of a card playing its word.
+#include <string>
+#include <vector>
+
+#include "ScreenTest.h"
+#include "core/Codes.h"
+
+namespace {
+
+class MyWordsTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ChooseFirstCategory(Section::Learn, "de");
+  }
+
+  static Word& WordAt(int wordID) { return *GlobalsManager::wordList[wordID - 1]; }
+  static engine::GameObject* Card(int n) { return engine::Find("wordRowPrefab" + std::to_string(n)); }
+  static std::string Label(engine::GameObject* card, const char* name) {
+    return card->FindDescendant(name)->GetComponent<engine::Text>()->text;
+  }
+  // The word ids the cards show, from the left.
+  static std::vector<std::string> CardPictures() {
+    std::vector<std::string> pictures;
+    for (int n = 1; Card(n); ++n)
+      pictures.push_back(Card(n)->FindDescendant("imgWord")->GetComponent<engine::Image>()->sprite.path);
+    return pictures;
+  }
+};
+
+TEST_F(MyWordsTest, LearntWordsAreListedByIdSideBySideInAListOneCardWider) {
+  GlobalsManager::useCloudServices = true;
+  for (int id : {12, 3, 7}) WordAt(id).learnStatus = 1;
+  Open("myWords");
+
+  EXPECT_EQ(CardPictures(), (std::vector<std::string>{"words/images/3", "words/images/7", "words/images/12"}));
+  EXPECT_EQ(Label(Card(1), "txtWord"), "le chat");
+  EXPECT_EQ(Label(Card(1), "txtTranslate"), "die Katze");
+  EXPECT_EQ(Label(Card(2), "txtWord"), "l'âne");
+  EXPECT_EQ(Label(Card(2), "txtGender"), "un âne");
+  EXPECT_LT(Card(1)->rect.anchoredPosition.x, Card(2)->rect.anchoredPosition.x);
+  EXPECT_FLOAT_EQ(Card(2)->rect.anchoredPosition.x - Card(1)->rect.anchoredPosition.x, 350);
+  EXPECT_FLOAT_EQ(Width("panelMyWords"), 350 * 4);
+  EXPECT_FLOAT_EQ(engine::Find("panelScroll")->GetComponent<engine::ScrollRect>()->normalizedPosition().x, 0);
+  EXPECT_FALSE(Visible("txtEmpty"));
+  EXPECT_TRUE(Logged("event sceneMyWords"));
+}
+
+TEST_F(MyWordsTest, NoLearntWordLeavesAnEmptyListOneCardWide) {
+  Open("myWords");
+  EXPECT_EQ(Card(1), nullptr);
+  EXPECT_FLOAT_EQ(Width("panelMyWords"), 350);
+  EXPECT_TRUE(Visible("txtEmpty"));
+}
+
+TEST_F(MyWordsTest, AWordPagedBackToInTheLearnSessionIsNoLongerListed) {
+  Open("learn");
+  Run("click btnNext");
+  Run("click btnNext");
+  Run("click btnPrev");
+  Open("myWords");
+  EXPECT_EQ(CardPictures(), (std::vector<std::string>{"words/images/1"}));
+}
+
+TEST_F(MyWordsTest, PictureAndListenButtonPlayTheWordAlsoWithPronunciationOff) {
+  GlobalsManager::wordSoundStatus = 0;
+  WordAt(5).learnStatus = 1;
+  Open("myWords");
+  EXPECT_TRUE(audio_->PlayedClips().empty());
+  Run("click wordRowPrefab1/panelCard/imgWord");
+  Run("click wordRowPrefab1/panelCard/btnListen");
+  EXPECT_EQ(audio_->PlayedClips(), (std::vector<std::string>{"words/soundsfr/5", "words/soundsfr/5"}));
+  EXPECT_EQ(WordAt(5).learnStatus, 1);
+
+  Run("back");
+  EXPECT_TRUE(Requested("start"));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// The my-words row in the window's pointer input: the wheel and a drag (the mouse's
+// or a finger's, which drive the same pointer) scroll the row of cards sideways,
+// and it stops at its ends.
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "core/Codes.h"
+#include "engine/Engine.h"
+#include "engine/PrefStore.h"
+#include "engine/Resources.h"
+#include "platform/sdl/PointerInput.h"
+#include "tests/screens/HubState.h"
+
+namespace {
+
+class MyWordsScrollTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Get().Reset();
+    engine::SetPrefs(std::make_unique<engine::PrefStore>());
+    RegisterAllBehaviours();
+    engine::Resources::SetRoot(MOTMOT_RESOURCES);
+    engine::Engine::Get().SetSceneDirectory(MOTMOT_SOURCE_DIR "/scenes");
+    GlobalsManager::ResetForTests();
+    ChooseFirstCategory(Section::Learn);
+    for (const auto& word : GlobalsManager::wordList) word->learnStatus = 1;
+    ASSERT_TRUE(engine::Engine::Get().LoadSceneNow("myWords"));
+    engine::Engine::Get().Step(1.0 / 60);
+  }
+  void TearDown() override { engine::Engine::Get().Reset(); }
+
+  static float RowX() { return engine::Find("panelMyWords")->WorldRect().x; }
+  static engine::Vec2 ViewCentre() {
+    engine::Rect view = engine::Find("panelScroll")->WorldRect();
+    return {view.x + view.w / 2, view.y + view.h / 2};
+  }
+
+  platform_sdl::PointerInput pointer_;
+};
+
+TEST_F(MyWordsScrollTest, WheelAndDragScrollTheRowSidewaysWithinItsEnds) {
+  const float start = RowX();
+  ASSERT_NE(engine::Find("wordRowPrefab100"), nullptr);
+
+  pointer_.Wheel(ViewCentre(), {0, -1});
+  EXPECT_FLOAT_EQ(RowX(), start - platform_sdl::PointerInput::kWheelStep);
+
+  const engine::Vec2 c = ViewCentre();
+  pointer_.Press(c);
+  pointer_.Move({c.x - 300, c.y});
+  pointer_.Move({c.x - 600, c.y});
+  pointer_.Release({c.x - 600, c.y});
+  EXPECT_FLOAT_EQ(RowX(), start - platform_sdl::PointerInput::kWheelStep - 600);
+
+  pointer_.Wheel(ViewCentre(), {0, 100});
+  EXPECT_FLOAT_EQ(RowX(), start) << "held at the left end";
+}
+
+}  // namespace
