@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <utility>
+#include <exception>
+#include <typeinfo>
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -34,6 +36,24 @@ void MarkDestroyed(GameObject& o, std::vector<const Behaviour*>& behaviours) {
   });
 }
 }  // namespace
+
+void LogEscapedException(std::string_view what) {
+  std::string reason = "an unknown exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    reason = e.what();
+  } catch (...) {
+  }
+  Log(std::string(what) + " failed and was skipped: " + reason);
+}
+
+// The name of a behaviour's type for the log, without the compiler's decoration.
+static std::string BehaviourName(const Behaviour* b) {
+  const char* name = typeid(*b).name();
+  while (*name >= '0' && *name <= '9') ++name;
+  return name;
+}
 
 Engine& Engine::Get() {
   static Engine engine;
@@ -75,7 +95,7 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   old.reset();
   ++sceneLoads_;
   sceneStarted_ = false;
-  CallAwake(scene_->root());
+  RunGuarded([this] { return "Awake of scene \"" + scene_->name() + "\""; }, [this] { CallAwake(scene_->root()); });
 }
 
 void Engine::PressKey(Key key) {
@@ -105,7 +125,7 @@ void Engine::Step(double dt) {
     RunUpdates(behaviours);
   }
   RunRoutines();
-  UpdateTweens(time_);
+  RunGuarded("a tween update", [this] { UpdateTweens(time_); });
   RunTriggers();
   EndOfFrame();
 }
@@ -115,14 +135,14 @@ void Engine::RunStarts(const std::vector<Behaviour*>& behaviours) {
   for (Behaviour* b : behaviours) {
     if (b->started || !b->enabled || b->gameObject()->IsDestroyed() || !b->gameObject()->activeInHierarchy()) continue;
     b->started = true;
-    b->Start();
+    RunGuarded([b] { return "Start of " + BehaviourName(b); }, [b] { b->Start(); });
   }
 }
 
 void Engine::RunUpdates(const std::vector<Behaviour*>& behaviours) {
   for (Behaviour* b : behaviours) {
     if (!b->started || !b->enabled || b->gameObject()->IsDestroyed() || !b->gameObject()->activeInHierarchy()) continue;
-    b->Update();
+    RunGuarded([b] { return "Update of " + BehaviourName(b); }, [b] { b->Update(); });
   }
 }
 
@@ -132,7 +152,7 @@ void Engine::AddRoutine(Behaviour* owner, Routine routine) {
   RoutineEntry* raw = entry.get();
   routines_.push_back(std::move(entry));
   // Runs at once up to its first wait.
-  raw->routine.Resume();
+  RunGuarded("a routine", [raw] { raw->routine.Resume(); });
 }
 
 void Engine::StopRoutines(const Behaviour* owner) {
@@ -166,7 +186,7 @@ void Engine::RunRoutines() {
     auto& p = r->routine.Promise();
     if (!p.waitFrame && p.wakeAt > time_ + kEpsilon) continue;
     p.waitFrame = false;
-    r->routine.Resume();
+    RunGuarded("a routine", [r] { r->routine.Resume(); });
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](const auto& r) { return r->cancelled || r->routine.Done(); }),
@@ -195,9 +215,11 @@ void Engine::RunTriggers() {
   for (auto [trigger, other] : entered) {
     if (trigger->IsDestroyed() || other->IsDestroyed()) continue;
     for (const auto& c : trigger->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->OnTriggerEnter2D(other);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+        RunGuarded([b] { return "a trigger of " + BehaviourName(b); }, [b, other] { b->OnTriggerEnter2D(other); });
     for (const auto& c : other->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->OnTriggerEnter2D(trigger);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+        RunGuarded([b] { return "a trigger of " + BehaviourName(b); }, [b, trigger] { b->OnTriggerEnter2D(trigger); });
   }
 }
 
@@ -237,7 +259,7 @@ void Engine::RunMainThreadWork() {
     std::lock_guard<std::mutex> lock(postedMutex_);
     work.swap(posted_);
   }
-  for (auto& w : work) w();
+  for (auto& w : work) RunGuarded("work handed to the main thread", w);
 }
 
 void Engine::EndOfFrame() {
@@ -284,7 +306,8 @@ void Engine::PointerUp(Vec2 p) {
   if (!pressed || pressed->IsDestroyed()) return;
   auto* button = pressed->GetComponent<Button>();
   button->pressed = false;
-  if (HitTestButton(p) == pressed && button->interactable) button->Click();
+  if (HitTestButton(p) == pressed && button->interactable)
+    RunGuarded([pressed] { return "a click on \"" + pressed->Path() + "\""; }, [button] { button->Click(); });
 }
 
 void Engine::PointerMove(Vec2 p) {

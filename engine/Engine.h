@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -152,6 +153,24 @@ class Engine {
   std::vector<std::function<void()>> posted_;
   std::function<void()> waker_;
 };
+
+// Runs `work`. An exception it throws goes no further: it is logged in one line
+// naming what failed, and the frame goes on with the next piece of work. `what`
+// is a text or a function that makes it (called only when something failed).
+void LogEscapedException(std::string_view what);
+template <class What, class Work>
+bool RunGuarded(What&& what, Work&& work) {
+  try {
+    work();
+    return true;
+  } catch (...) {
+    if constexpr (std::is_invocable_v<What>)
+      LogEscapedException(what());
+    else
+      LogEscapedException(what);
+    return false;
+  }
+}
 
 // Shorthands for controllers.
 inline void LoadScene(const std::string& name) { Engine::Get().LoadScene(name); }

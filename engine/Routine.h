@@ -29,7 +29,8 @@ class Routine {
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { std::terminate(); }
+    // Passed on to the engine, which logs it; the routine then ends.
+    void unhandled_exception() { std::rethrow_exception(std::current_exception()); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
