@@ -1,32 +1,145 @@
 // The preference store (see PrefStore.h): values in memory, the changes of the
-// frame queued until Commit() hands them to the SQLite file in one transaction.
+// frame queued until Commit() hands them to the SQLite file in one transaction;
+// opening, setting aside and recovering a damaged file, and retrying writes.
 #include "engine/PrefStore.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/Log.h"
 #include "engine/SqlitePrefBackend.h"
+#include "engine/Utf8.h"
 
 namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Why SQLite could not write, in the player's words.
+std::string ReasonFor(int code) {
+  switch (code) {
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another program is using the progress file";
+    case SQLITE_IOERR: return "the disk reports an error";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return "the progress file is damaged";
+    default: return "the data folder cannot be written";
+  }
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+// True unless the file is known to be absent: a file that exists, or one whose
+// folder cannot be looked into, may hold progress.
+bool MayExist(const std::string& path) {
+  std::error_code error;
+  const bool exists = fs::exists(path, error);
+  return exists || error;
+}
+
+// Moves `from` to `to` when it exists; false when it exists and cannot be moved.
+bool MoveIfPresent(const std::string& from, const std::string& to) {
+  std::error_code error;
+  if (!fs::exists(from, error)) return !error;
+  fs::rename(from, to, error);
+  return !error;
+}
+
+template <class Map>
+bool MakeKeysAndTextsValid(Map& values) {
+  bool changed = false;
+  Map valid;
+  for (auto& [key, value] : values) {
+    std::string validKey = IsValidUtf8(key) ? key : ValidUtf8(key);
+    changed |= validKey != key;
+    if constexpr (std::is_same_v<typename Map::mapped_type, std::string>) {
+      if (!IsValidUtf8(value)) {
+        value = ValidUtf8(value);
+        changed = true;
+      }
+    }
+    valid.emplace(std::move(validKey), std::move(value));
+  }
+  values = std::move(valid);
+  return changed;
+}
+
+}  // namespace
 
 struct PrefStore::Pending : PrefChanges {};
 
 PrefStore::PrefStore() : pending_(std::make_unique<Pending>()), answers_(std::vector<AnswerRow>{}) {}
 
-PrefStore::PrefStore(const std::string& path) : pending_(std::make_unique<Pending>()), path_(path) {
+PrefStore::PrefStore(const std::string& path) : pending_(std::make_unique<Pending>()), path_(path) { Open(); }
+
+PrefStore::~PrefStore() = default;
+
+void PrefStore::Open() {
   try {
-    backend_ = std::make_unique<PrefBackend>(path);
-    backend_->LoadInto(ints_, strings_);
+    LoadBackend();
   } catch (const PrefBackendError& error) {
     backend_.reset();
     ints_.clear();
     strings_.clear();
     answers_.emplace();
+    if (error.damaged && SetAsideAndRecover(error)) return;
+    mayHoldUnreadProgress_ = MayExist(path_);
+    saveProblem_ = (mayHoldUnreadProgress_ ? "Progress cannot be read or saved: " : "Progress cannot be saved: ") +
+                   ReasonFor(error.code) + ".";
     ReportFailure(error.what());
     return;
   }
-  if (!backend_->IsWritable()) ReportFailure(backend_->WriteProblem());
+  if (!backend_->IsWritable()) {
+    saveProblem_ = "Progress cannot be saved: " + ReasonFor(backend_->WriteProblemCode()) + ".";
+    ReportFailure(backend_->WriteProblem());
+  }
 }
 
-PrefStore::~PrefStore() = default;
+void PrefStore::LoadBackend() {
+  backend_ = std::make_unique<PrefBackend>(path_);
+  backend_->LoadInto(ints_, strings_);
+  const bool fixedInts = MakeKeysAndTextsValid(ints_);
+  if (MakeKeysAndTextsValid(strings_) || fixedInts)
+    Log("preference store: " + path_ + ": stored text that is not UTF-8 reads with U+FFFD in place of its bad bytes");
+}
+
+bool PrefStore::SetAsideAndRecover(const PrefBackendError& damage) {
+  const std::string aside = path_ + ".damaged-" + UtcStamp();
+  std::error_code ignored;
+  if (!MoveIfPresent(path_, aside) || !MoveIfPresent(path_ + "-wal", aside + "-wal")) {
+    Log("preference store: " + std::string(damage.what()) + "; it cannot be set aside and is left as it is");
+    return false;
+  }
+  fs::remove(path_ + "-shm", ignored);
+  fs::remove(path_ + "-journal", ignored);
+  int recovered = 0;
+  try {
+    recovered = RecoverRows(aside, path_);
+    LoadBackend();
+  } catch (const PrefBackendError& error) {
+    Log("preference store: " + std::string(damage.what()) + "; set aside as " + aside +
+        ", but a new file cannot be made: " + error.what());
+    return false;
+  }
+  Log("preference store: " + std::string(damage.what()) + "; set aside as " + aside + ", " +
+      std::to_string(recovered) + " stored values recovered from it");
+  recoveryNotice_ = "Your progress file was damaged. " + std::to_string(recovered) +
+                    " stored values were recovered; the damaged file is kept as " +
+                    fs::path(aside).filename().string() + ".";
+  if (!backend_->IsWritable()) saveProblem_ = "Progress cannot be saved: " + ReasonFor(backend_->WriteProblemCode()) + ".";
+  return true;
+}
 
 int PrefStore::GetInt(const std::string& key, int defaultValue) const {
   const auto found = ints_.find(key);
@@ -42,14 +155,17 @@ bool PrefStore::HasIntKey(const std::string& key) const { return ints_.contains(
 
 bool PrefStore::HasStringKey(const std::string& key) const { return strings_.contains(key); }
 
-void PrefStore::SetInt(const std::string& key, int value) {
+void PrefStore::SetInt(const std::string& rawKey, int value) {
+  const std::string key = IsValidUtf8(rawKey) ? rawKey : ValidUtf8(rawKey);
   const auto found = ints_.find(key);
   if (found != ints_.end() && found->second == value) return;
   ints_[key] = value;
   pending_->ints[key] = value;
 }
 
-void PrefStore::SetString(const std::string& key, const std::string& value) {
+void PrefStore::SetString(const std::string& rawKey, const std::string& rawValue) {
+  const std::string key = IsValidUtf8(rawKey) ? rawKey : ValidUtf8(rawKey);
+  const std::string value = IsValidUtf8(rawValue) ? rawValue : ValidUtf8(rawValue);
   const auto found = strings_.find(key);
   if (found != strings_.end() && found->second == value) return;
   strings_[key] = value;
@@ -92,21 +208,56 @@ bool PrefStore::Commit() {
     *pending_ = Pending{};
     return true;
   }
+  if (!IsPersistent()) TryReopen();
   if (!IsPersistent()) return false;
   try {
     backend_->Write(*pending_);
   } catch (const PrefBackendError& error) {
+    saveProblem_ = "Progress cannot be saved: " + ReasonFor(error.code) + ".";
     ReportFailure(error.what());
     return false;
   }
   *pending_ = Pending{};
   reportedFailure_ = false;
+  saveProblem_.clear();
   return true;
+}
+
+// Opens the file for writing again, at most once per interval. A file that could
+// not be read at start may hold progress that this run never saw: it stays untouched.
+void PrefStore::TryReopen() {
+  if (mayHoldUnreadProgress_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (lastReopen_ != std::chrono::steady_clock::time_point{} && now - lastReopen_ < reopenInterval_) return;
+  lastReopen_ = now;
+  try {
+    auto reopened = std::make_unique<PrefBackend>(path_);
+    if (!reopened->IsWritable()) return;
+    backend_ = std::move(reopened);
+  } catch (const PrefBackendError&) {
+  }
 }
 
 bool PrefStore::HasPendingChanges() const { return !pending_->Empty(); }
 
 bool PrefStore::IsPersistent() const { return backend_ && backend_->IsWritable(); }
+
+std::string PrefStore::SaveProblem() const { return path_.empty() ? std::string() : saveProblem_; }
+
+std::string PrefStore::TakeRecoveryNotice() { return std::exchange(recoveryNotice_, std::string()); }
+
+bool PrefStore::KeepCopy(const std::string& suffix) {
+  if (path_.empty()) return true;
+  if (!Commit() || !backend_) return false;
+  const std::string copy = path_ + "." + suffix;
+  try {
+    backend_->CopyTo(copy);
+  } catch (const PrefBackendError& error) {
+    Log("preference store: cannot keep a copy as " + copy + ": " + error.what());
+    return false;
+  }
+  return true;
+}
 
 nlohmann::json PrefStore::Dump() const {
   return {{"ints", ints_}, {"strings", strings_}};

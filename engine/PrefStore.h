@@ -1,17 +1,25 @@
 // The preference store: a flat key/value store of ints and strings that survives
 // restarts. Ints and strings live in separate spaces: a key written as an int is
 // never read as a string (it reads as the default there) and the other way round.
+// Every key and string is valid UTF-8: bytes that are not read as U+FFFD.
 //
 // Reads are served from memory. Writes change memory at once and are queued; the
 // engine calls Commit() at the end of every frame (and at quit), which writes the
 // queued changes of that frame in one transaction, so a crash loses at most the
-// frame in progress, never half a value. A store whose file cannot be opened or
-// written logs one clear line and keeps working on what it has in memory.
+// frame in progress, never half a value.
+//
+// Progress is never given up on: a file that can be read but not written is read
+// (read-only if need be) and writing is retried; a file that cannot be read at all
+// is never written over; a damaged file is set aside as
+// <file>.damaged-<time> (with its write-ahead log) and what can be read of it is
+// recovered into a new file. SaveProblem() and TakeRecoveryNotice() say so in
+// words for the player.
 //
 // Beside the keys the store keeps the answer history: rows appended by the game
 // and written with the frame's other changes; it is read from the file only when
 // first asked for.
 #pragma once
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,13 +33,13 @@
 namespace engine {
 
 class PrefBackend;
+class PrefBackendError;
 
 class PrefStore {
  public:
   // A store kept only in memory (tests, or when no file can be used).
   PrefStore();
-  // Opens (creating when missing) the SQLite database at `path`. On failure the
-  // store logs one line and runs in memory only.
+  // Opens (creating when missing) the SQLite database at `path`, as above.
   explicit PrefStore(const std::string& path);
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
@@ -53,17 +61,32 @@ class PrefStore {
   const std::vector<AnswerRow>& Answers() const;
 
   // Writes the queued changes in one transaction. Returns false (and logs once)
-  // when the file could not be written; the values stay in memory and queued.
+  // when the file could not be written; the values stay in memory and queued, and
+  // the next commits try again (reopening a read-only file at most every few seconds).
   bool Commit();
   bool HasPendingChanges() const;
   // True when backed by a file that opened and is writable.
   bool IsPersistent() const;
+  // Why changes cannot be saved, as a sentence for the player; empty while they can.
+  std::string SaveProblem() const;
+  // The sentence telling the player that a damaged file was set aside and what was
+  // recovered; empty when there is none. Given once.
+  std::string TakeRecoveryNotice();
+  // Commits, then keeps a complete copy of the file as <file>.<suffix>. True when
+  // the copy was written (or the store has no file).
+  bool KeepCopy(const std::string& suffix);
+  // Seconds between two attempts to reopen a file that could not be written.
+  void SetReopenInterval(double seconds) { reopenInterval_ = std::chrono::duration<double>(seconds); }
 
   // {"ints":{...},"strings":{...}} with keys in sorted order.
   nlohmann::json Dump() const;
 
  private:
   struct Pending;
+  void Open();
+  void LoadBackend();
+  bool SetAsideAndRecover(const PrefBackendError& damage);
+  void TryReopen();
   // Logs the first failure of a run of failures; a successful commit ends the run.
   void ReportFailure(const std::string& problem);
 
@@ -76,6 +99,12 @@ class PrefStore {
   bool reportedFailure_ = false;
   // The database file; empty for a store kept only in memory.
   std::string path_;
+  // A file that could not be read at all may hold progress: it is never written.
+  bool mayHoldUnreadProgress_ = false;
+  std::string saveProblem_;
+  std::string recoveryNotice_;
+  std::chrono::duration<double> reopenInterval_{2.0};
+  std::chrono::steady_clock::time_point lastReopen_{};
 };
 
 // The store the running game uses. Set by the application at start (and by tests).

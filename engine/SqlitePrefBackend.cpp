@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 #include <system_error>
 
 namespace engine {
@@ -17,8 +19,12 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS strings(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
 
+bool IsDamageCode(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
+
 [[noreturn]] void Fail(sqlite3* db, const std::string& path, const std::string& what) {
-  throw PrefBackendError(path + ": " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+  const int code = db ? sqlite3_errcode(db) & 0xFF : SQLITE_NOMEM;
+  throw PrefBackendError(path + ": " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"), code,
+                         IsDamageCode(code));
 }
 
 // One prepared statement; every use resets it and drops its bindings.
@@ -48,7 +54,7 @@ class Statement {
     if (rc != SQLITE_DONE) {
       const std::string message = path_ + ": " + what + ": " + sqlite3_errmsg(db_);
       Reset();
-      throw PrefBackendError(message);
+      throw PrefBackendError(message, rc & 0xFF, IsDamageCode(rc & 0xFF));
     }
     Reset();
     return false;
@@ -56,6 +62,13 @@ class Statement {
   void Run(const char* what) {
     while (Next(what)) {
     }
+  }
+
+  int Columns() const { return sqlite3_column_count(stmt_); }
+  sqlite3_value* Value(int column) const { return sqlite3_column_value(stmt_, column); }
+  Statement& BindValue(int index, const sqlite3_value* value) {
+    Check(sqlite3_bind_value(stmt_, index, value));
+    return *this;
   }
 
   std::string Text(int column) const {
@@ -106,12 +119,20 @@ PrefBackend::PrefBackend(const std::string& path) : path_(path) {
   } catch (const PrefBackendError& writeError) {
     statements_.reset();
     db_.reset();
+    if (writeError.damaged) throw;
+    // Read what is there: normally, else without locks or the write-ahead log
+    // (a folder where not even the lock files can be made).
     try {
       OpenReadOnly();
     } catch (const PrefBackendError&) {
-      throw writeError;
+      try {
+        OpenImmutable();
+      } catch (const PrefBackendError&) {
+        throw writeError;
+      }
     }
     writeProblem_ = writeError.what();
+    writeProblemCode_ = writeError.code;
   }
 }
 
@@ -128,9 +149,10 @@ void PrefBackend::CreateParentFolders() const {
 }
 
 void PrefBackend::OpenForWriting() {
-  Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path_);
   if (sqlite3_db_readonly(db_.get(), "main") == 1)
-    throw PrefBackendError(path_ + ": cannot write: the file is read-only");
+    throw PrefBackendError(path_ + ": cannot write: the file is read-only", SQLITE_READONLY);
+  CheckIntegrity();
   Execute("PRAGMA journal_mode=WAL", "cannot switch to write-ahead logging");
   Execute("PRAGMA synchronous=FULL", "cannot turn on full syncs");
   Execute(kSchema, "cannot create the tables");
@@ -140,16 +162,39 @@ void PrefBackend::OpenForWriting() {
 }
 
 void PrefBackend::OpenReadOnly() {
-  Open(SQLITE_OPEN_READONLY);
+  Open(SQLITE_OPEN_READONLY, path_);
   Execute("SELECT 1 FROM ints, strings LIMIT 0", "cannot read the tables");
 }
 
-void PrefBackend::Open(int flags) {
+void PrefBackend::OpenImmutable() {
+  db_.reset();
+  // Without locks a write-ahead log is not read: only a file without one reads whole.
+  std::error_code error;
+  const std::string log = path_ + "-wal";
+  if (std::filesystem::exists(log, error) && std::filesystem::file_size(log, error) > 0)
+    throw PrefBackendError(path_ + ": cannot be read without its write-ahead log", SQLITE_CANTOPEN);
+  char* uri = sqlite3_mprintf("file:%q?immutable=1", path_.c_str());
+  if (!uri) throw PrefBackendError(path_ + ": out of memory", SQLITE_NOMEM);
+  const std::string name = uri;
+  sqlite3_free(uri);
+  Open(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, name);
+  Execute("SELECT 1 FROM ints, strings LIMIT 0", "cannot read the tables");
+}
+
+void PrefBackend::Open(int flags, const std::string& name) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   db_.reset(db);
   if (rc != SQLITE_OK) Fail(db, path_, "cannot open");
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+}
+
+void PrefBackend::CheckIntegrity() {
+  Statement check(db_.get(), path_, "PRAGMA quick_check");
+  std::string verdict;
+  while (check.Next("cannot check the database")) verdict += verdict.empty() ? check.Text(0) : "; " + check.Text(0);
+  if (verdict != "ok")
+    throw PrefBackendError(path_ + ": the database is damaged: " + verdict.substr(0, 200), SQLITE_CORRUPT, true);
 }
 
 void PrefBackend::Execute(const char* sql, const char* what) {
@@ -176,6 +221,10 @@ void PrefBackend::Write(const PrefChanges& changes) {
   }
 }
 
+void PrefBackend::CopyTo(const std::string& file) {
+  Statement(db_.get(), path_, "VACUUM INTO ?1").Bind(1, file).Run("cannot copy the database");
+}
+
 void PrefBackend::WriteInTransaction(const PrefChanges& changes) {
   Statements& s = *statements_;
   s.begin.Run("cannot start a transaction");
@@ -198,6 +247,83 @@ void PrefBackend::WriteInTransaction(const PrefChanges& changes) {
   }
   AppendAnswers(changes.answers);
   s.commit.Run("cannot commit");
+}
+
+namespace {
+
+std::string QuotedName(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+struct Connection {
+  explicit Connection(const std::string& path, int flags) {
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) Fail(db, path, "cannot open");
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  }
+  ~Connection() { sqlite3_close_v2(db); }
+  sqlite3* db = nullptr;
+};
+
+bool HasTable(sqlite3* db, const std::string& path, const std::string& table) {
+  Statement find(db, path, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  find.Bind(1, table);
+  const bool found = find.Next("cannot list the tables");
+  if (found) find.Run("cannot list the tables");
+  return found;
+}
+
+// Copies the rows of `table` until the first that cannot be read.
+int CopyReadableRows(Connection& from, const std::string& fromPath, Connection& to, const std::string& toPath,
+                     const std::string& table) {
+  int copied = 0;
+  try {
+    Statement rows(from.db, fromPath, ("SELECT * FROM " + QuotedName(table)).c_str());
+    std::unique_ptr<Statement> insert;
+    while (rows.Next("cannot read a row")) {
+      if (!insert) {
+        std::string sql = "INSERT OR IGNORE INTO " + QuotedName(table) + " VALUES(";
+        for (int c = 0; c < rows.Columns(); ++c) sql += c ? ",?" : "?";
+        insert = std::make_unique<Statement>(to.db, toPath, (sql + ")").c_str());
+      }
+      for (int c = 0; c < rows.Columns(); ++c) insert->BindValue(c + 1, rows.Value(c));
+      insert->Run("cannot write a recovered row");
+      ++copied;
+    }
+  } catch (const PrefBackendError& error) {
+    if (error.damaged || error.code == SQLITE_ERROR || error.code == SQLITE_IOERR) return copied;
+    throw;
+  }
+  return copied;
+}
+
+}  // namespace
+
+int RecoverRows(const std::string& damaged, const std::string& fresh) {
+  Connection to(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  int copied = 0;
+  try {
+    Connection from(damaged, SQLITE_OPEN_READONLY);
+    std::vector<std::pair<std::string, std::string>> tables;
+    {
+      Statement list(from.db, damaged,
+                     "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+      while (list.Next("cannot list the tables")) tables.emplace_back(list.Text(0), list.Text(1));
+    }
+    Statement(to.db, fresh, "BEGIN IMMEDIATE").Run("cannot start a transaction");
+    for (const auto& [table, sql] : tables) {
+      if (!HasTable(to.db, fresh, table) && sqlite3_exec(to.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        continue;
+      copied += CopyReadableRows(from, damaged, to, fresh, table);
+    }
+    Statement(to.db, fresh, "COMMIT").Run("cannot commit the recovered rows");
+  } catch (const PrefBackendError& error) {
+    if (sqlite3_get_autocommit(to.db) == 0) sqlite3_exec(to.db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!error.damaged && error.code != SQLITE_ERROR && error.code != SQLITE_IOERR && error.code != SQLITE_CANTOPEN)
+      throw;
+  }
+  return copied;
 }
 
 void PrefBackend::RollBackIfOpen() {

@@ -27,17 +27,24 @@ struct PrefChanges {
   bool Empty() const { return !clearAll && ints.empty() && strings.empty() && answers.empty(); }
 };
 
-// Thrown with a one-line message naming the file and the SQLite error.
+// Thrown with a one-line message naming the file and the SQLite error. `code` is
+// SQLite's primary result code (0 when the failure was not SQLite's); `damaged`
+// says that the file is not a sound database (corrupt, or not a database at all).
 class PrefBackendError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit PrefBackendError(const std::string& what, int code = 0, bool damaged = false)
+      : std::runtime_error(what), code(code), damaged(damaged) {}
+  int code;
+  bool damaged;
 };
 
 class PrefBackend {
  public:
-  // Creates the parent folders when missing, opens the database and creates the
-  // schema. A file that can be read but not written opens read-only: IsWritable()
-  // is false and WriteProblem() says why. Throws when the file cannot be used at all.
+  // Creates the parent folders when missing, opens the database, checks it
+  // (PRAGMA quick_check) and creates the schema. A file that can be read but not
+  // written opens read-only: IsWritable() is false and WriteProblem() says why.
+  // Throws when the file cannot be used at all, with `damaged` set when it is
+  // not a sound database.
   explicit PrefBackend(const std::string& path);
   ~PrefBackend();
   PrefBackend(const PrefBackend&) = delete;
@@ -45,9 +52,13 @@ class PrefBackend {
 
   bool IsWritable() const { return writable_; }
   const std::string& WriteProblem() const { return writeProblem_; }
+  // SQLite's result code of the failure that made the file read-only.
+  int WriteProblemCode() const { return writeProblemCode_; }
   void LoadInto(std::map<std::string, int>& ints, std::map<std::string, std::string>& strings);
   // All changes or none: on failure the transaction is rolled back and the error thrown.
   void Write(const PrefChanges& changes);
+  // Writes a complete copy of the database (every table) to the new file `file`.
+  void CopyTo(const std::string& file);
 
   // The answer history in the order it was written (empty when the file has none).
   std::vector<AnswerRow> ReadAnswers();
@@ -69,7 +80,9 @@ class PrefBackend {
   void CreateParentFolders() const;
   void OpenForWriting();
   void OpenReadOnly();
-  void Open(int flags);
+  void OpenImmutable();
+  void Open(int flags, const std::string& name);
+  void CheckIntegrity();
   void Execute(const char* sql, const char* what);
   void WriteInTransaction(const PrefChanges& changes);
   void RollBackIfOpen();
@@ -82,8 +95,16 @@ class PrefBackend {
   std::unique_ptr<sqlite3, Closer> db_;
   bool writable_ = false;
   std::string writeProblem_;
+  int writeProblemCode_ = 0;
   std::unique_ptr<Statements> statements_;
   std::unique_ptr<AnswerStatements, AnswerStatementsDeleter> answerStatements_;
 };
+
+// Copies every row that can still be read from the database at `damaged` into
+// the (sound, writable) database at `fresh`: table by table, each table created
+// as the damaged file declares it when `fresh` lacks it, rows read until the
+// first that cannot be. Returns the number of rows copied; throws when `fresh`
+// cannot be written.
+int RecoverRows(const std::string& damaged, const std::string& fresh);
 
 }  // namespace engine

@@ -12,6 +12,9 @@ namespace engine {
 // Length in bytes of the valid sequence that starts at text[i], or 0 when none does.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i);
 void AppendUtf8(std::string& out, char32_t code);
+bool IsValidUtf8(std::string_view text);
+// `text` with U+FFFD in place of each byte that is not part of a valid sequence.
+std::string ValidUtf8(std::string_view text);
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
 std::u16string ToUtf16(std::string_view text);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -256,20 +257,78 @@ TEST_F(PrefStoreFileTest, UnopenablePathLogsOneLineAndWorksInMemory) {
   EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
 }
 
-TEST_F(PrefStoreFileTest, FileThatIsNotADatabaseIsLeftUntouched) {
+// The files of the folder whose names start with `prefix`.
+std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::string& prefix) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string ReadWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(PrefStoreFileTest, FileThatIsNotADatabaseIsSetAsideUnchangedAndANewStoreSaves) {
   const std::string garbage = "this is not a database, but nobody may destroy it\n";
   std::ofstream(path_) << garbage;
   LogCapture log;
   {
     PrefStore store(path_);
-    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.SaveProblem(), "");
+    const std::string notice = store.TakeRecoveryNotice();
+    EXPECT_NE(notice.find("damaged"), std::string::npos) << notice;
+    EXPECT_EQ(store.TakeRecoveryNotice(), "") << "the player is told once";
     store.SetInt("points", 1);
-    EXPECT_FALSE(store.Commit());
+    EXPECT_TRUE(store.Commit());
   }
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_NE(log.lines()[0].find(path_), std::string::npos) << log.lines()[0];
-  std::ifstream in(path_);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+  const auto aside = FilesStartingWith(folder_, "prefs.sqlite.damaged-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadWhole(aside[0]), garbage);
+  EXPECT_EQ(PrefStore(path_).GetInt("points"), 1);
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_NE(log.lines()[0].find(aside[0].string()), std::string::npos) << log.lines()[0];
+}
+
+// Overwrites the first page of the named b-tree (table or index) with noise.
+void DamagePage(const std::string& path, const std::string& btree) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  sqlite3_stmt* find = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &find, nullptr);
+  sqlite3_bind_text(find, 1, btree.c_str(), -1, SQLITE_TRANSIENT);
+  const int page = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int(find, 0) : 0;
+  sqlite3_finalize(find);
+  sqlite3_close(db);
+  ASSERT_GT(page, 1) << btree;
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(page - 1) * 4096 + 8);
+  for (int i = 0; i < 512; ++i) file.put(static_cast<char>(0xA5 ^ i));
+}
+
+TEST_F(PrefStoreFileTest, DamagedDatabaseIsSetAsideAndItsReadableValuesRecovered) {
+  {
+    PrefStore store(path_);
+    for (int i = 0; i < 300; ++i) store.SetString("word" + std::to_string(i), std::string(40, 'a' + i % 26));
+    store.SetInt("points", 520);
+    store.SetInt("totalCoins", 75);
+    ASSERT_TRUE(store.Commit());
+  }
+  const nlohmann::json before = PrefStore(path_).Dump();
+  DamagePage(path_, "sqlite_autoindex_strings_1");
+  LogCapture log;
+  PrefStore store(path_);
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_EQ(store.Dump(), before) << "every row of the tables was still readable";
+  EXPECT_NE(store.TakeRecoveryNotice().find("302 stored values were recovered"), std::string::npos);
+  ASSERT_EQ(FilesStartingWith(folder_, "prefs.sqlite.damaged-").size(), 1u);
+  store.SetInt("points", 527);
+  EXPECT_TRUE(store.Commit());
+  EXPECT_EQ(PrefStore(path_).GetInt("points"), 527);
 }
 
 // Makes a file unwritable for as long as it lives: the immutable flag when running
@@ -381,6 +440,99 @@ TEST_F(PrefStoreFileTest, FailedCommitKeepsChangesQueuedAndRetries) {
   WriteLock lockAgain(path_);
   EXPECT_FALSE(store.Commit());
   EXPECT_EQ(log.lines().size(), 2u) << "a new run of failures is reported again";
+}
+
+TEST_F(PrefStoreFileTest, ReadOnlyFileIsWrittenOnceItCanBeAgain) {
+  {
+    PrefStore store(path_);
+    store.SetInt("points", 300);
+    ASSERT_TRUE(store.Commit());
+  }
+  PrefStore store(path_);
+  {
+    ReadOnlyFile readOnly(path_);
+    if (!readOnly.ok()) GTEST_SKIP() << "cannot make a file read-only here";
+    LogCapture log;
+    store.~PrefStore();
+    new (&store) PrefStore(path_);
+    store.SetReopenInterval(0);
+    EXPECT_EQ(store.GetInt("points"), 300);
+    EXPECT_EQ(store.SaveProblem(), "Progress cannot be saved: the data folder cannot be written.");
+    store.SetInt("points", 307);
+    EXPECT_FALSE(store.Commit());
+  }
+  EXPECT_TRUE(store.Commit()) << "writing is retried once the file can be written";
+  EXPECT_EQ(store.SaveProblem(), "");
+  EXPECT_EQ(PrefStore(path_).GetInt("points"), 307);
+}
+
+// Another program that has the file to itself, with changes still in its log.
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const std::string& path) {
+    sqlite3_open(path.c_str(), &db_);
+    held_ = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE; UPDATE ints SET value = 301 WHERE key = 'points'",
+                         nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~ExclusiveHolder() { Release(); }
+  bool held() const { return held_; }
+  void Release() {
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool held_ = false;
+};
+
+TEST_F(PrefStoreFileTest, FileThatCannotBeReadIsNeverWrittenOver) {
+  {
+    PrefStore store(path_);
+    store.SetInt("points", 300);
+    ASSERT_TRUE(store.Commit());
+  }
+  ExclusiveHolder holder(path_);
+  ASSERT_TRUE(holder.held());
+  LogCapture log;
+  PrefStore store(path_);
+  store.SetReopenInterval(0);
+  EXPECT_EQ(store.GetInt("points"), 0);
+  EXPECT_EQ(store.SaveProblem(), "Progress cannot be read or saved: another program is using the progress file.");
+  store.SetInt("points", 0);
+  store.SetInt("totalCoins", 20);
+  EXPECT_FALSE(store.Commit());
+  holder.Release();
+  EXPECT_FALSE(store.Commit()) << "a fresh store is never written over progress it could not read";
+  const PrefStore reopened(path_);
+  EXPECT_EQ(reopened.GetInt("points"), 301);
+  EXPECT_FALSE(reopened.HasIntKey("totalCoins"));
+}
+
+TEST_F(PrefStoreFileTest, TextThatIsNotUtf8ReadsWithReplacementCharacters) {
+  {
+    PrefStore store(path_);
+    ASSERT_TRUE(store.Commit());
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open(path_.c_str(), &db);
+  sqlite3_exec(db,
+               "INSERT INTO strings VALUES('appLanguage', CAST(X'66C3' AS TEXT));"
+               "INSERT INTO strings VALUES(CAST(X'6BFF' AS TEXT), 'v');"
+               "INSERT INTO ints VALUES(CAST(X'80' AS TEXT), 4);",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  LogCapture log;
+  PrefStore store(path_);
+  store.SetString("name\xC0", "caf\xE9");
+  struct Case {
+    std::string key, value;
+  };
+  for (const Case& c : {Case{"appLanguage", "f\uFFFD"}, Case{"k\uFFFD", "v"}, Case{"name\uFFFD", "caf\uFFFD"}})
+    EXPECT_EQ(store.GetString(c.key), c.value) << c.key;
+  EXPECT_EQ(store.GetInt("\uFFFD"), 4);
+  EXPECT_NO_THROW(store.Dump().dump());
+  EXPECT_EQ(log.lines().size(), 1u);
 }
 
 // A 40 KB record that names its generation; every generation's bytes differ.
