@@ -2,7 +2,6 @@
 // subscriptions and the free-coins grant that a push message can carry.
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,16 +15,19 @@ namespace {
 
 constexpr const char* kFreeCoinsTopic = "freecoins";
 constexpr const char* kFreeCoinsKey = "freecoins";
+// A grant that would leave the balance above this many coins is refused.
+constexpr int kGrantCeiling = 1'000'000;
 
 // The coins a grant message offers: a positive decimal count written with digits
-// only, small enough that the balance cannot overflow. Anything else is no grant.
+// only, small enough that the balance stays at or below the ceiling. Anything
+// else is no grant.
 // from_chars reads no spaces, no "+" and no base prefix, whatever the locale; the
 // whole text must be read, and a minus sign fails the positivity test.
 std::optional<int> ParseFreeCoins(std::string_view text, int balance) {
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
-  if (static_cast<std::int64_t>(balance) + value > std::numeric_limits<int>::max()) return std::nullopt;
+  if (static_cast<std::int64_t>(balance) + value > kGrantCeiling) return std::nullopt;
   return value;
 }
 

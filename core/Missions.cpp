@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/BuiltIn.h"
+#include "core/Counts.h"
 #include "core/GlobalsManager.h"
 #include "engine/Cloud.h"
 
@@ -12,8 +13,15 @@ namespace {
 constexpr int kMasterGamerID = 12;
 constexpr int kMasterGamerTarget = 3;
 
+// The list is kept in ascending id from 1, so the mission is normally at index
+// id - 1; a stored list in another order is searched.
 std::shared_ptr<Mission> FindMission(int missionID) {
-  for (const auto& mission : GlobalsManager::missionList)
+  const auto& list = GlobalsManager::missionList;
+  if (missionID >= 1 && static_cast<std::size_t>(missionID) <= list.size()) {
+    const auto& atIndex = list[static_cast<std::size_t>(missionID - 1)];
+    if (atIndex && atIndex->missionID == missionID) return atIndex;
+  }
+  for (const auto& mission : list)
     if (mission->missionID == missionID) return mission;
   return nullptr;
 }
@@ -27,14 +35,14 @@ std::shared_ptr<Mission> FindOpenMission(int missionID) {
 void Complete(Mission& mission) {
   mission.currentValue = mission.targetValue;
   mission.isCompleted = true;
-  GlobalsManager::totalCoins += mission.coins;
+  GlobalsManager::totalCoins = SaturatingAdd(GlobalsManager::totalCoins, mission.coins);
   GlobalsManager::prefsTotalCoins.Write(GlobalsManager::totalCoins);
 }
 
 void AdvanceMasterGamer() {
   auto master = FindMission(kMasterGamerID);
   if (!master) return;
-  master->currentValue += 1;
+  master->currentValue = SaturatingAdd(master->currentValue, 1);
   if (master->currentValue < kMasterGamerTarget) return;
   master->currentValue = kMasterGamerTarget;
   if (!master->isCompleted) Complete(*master);
@@ -93,7 +101,7 @@ void GlobalsManager::ProcessMissionValue(int missionID, int value) {
 void GlobalsManager::ProcessMissionIncrement(int missionID, int increment) {
   auto mission = FindOpenMission(missionID);
   if (!mission) return;
-  mission->currentValue += increment;
+  mission->currentValue = SaturatingAdd(mission->currentValue, increment);
   if (mission->currentValue >= mission->targetValue) {
     Complete(*mission);
     AdvanceMasterGamer();

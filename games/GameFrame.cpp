@@ -3,6 +3,7 @@
 
 #include "core/AnswerHistory.h"
 #include "core/Codes.h"
+#include "core/Counts.h"
 #include "core/GlobalsManager.h"
 #include "core/SoundManager.h"
 #include "engine/Cloud.h"
@@ -105,7 +106,7 @@ bool GameFrame::SetCompletesCategory() const {
 }
 
 void GameFrame::PayCheckpoint(int gain) {
-  GlobalsManager::points += gain;
+  GlobalsManager::points = SaturatingAdd(GlobalsManager::points, gain);
   GlobalsManager::ProcessMissionIncrement(Rules().missionID, gain);
   GlobalsManager::prefsPoints.Write(GlobalsManager::points);
   for (int missionID : kPointMissions) GlobalsManager::ProcessMissionValue(missionID, GlobalsManager::points);
@@ -138,7 +139,7 @@ void GameFrame::OpenRewardPanel() {
 
 void GameFrame::UseCoins() {
   btnUseCoins->GetComponent<engine::Button>()->interactable = false;
-  GlobalsManager::totalCoins -= GlobalsManager::useCoins;
+  GlobalsManager::totalCoins = SaturatingAdd(GlobalsManager::totalCoins, -static_cast<long long>(GlobalsManager::useCoins));
   GlobalsManager::prefsTotalCoins.Write(GlobalsManager::totalCoins);
   ShowCoins();
   GlobalsManager::getReward = true;

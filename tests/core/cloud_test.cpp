@@ -185,7 +185,9 @@ TEST_F(CloudTest, FreeCoinsAreGrantedOnlyForAPositiveCountAtAnEmptyBalance) {
   const std::vector<GrantCase> cases = {
       {"50 at balance 0", 0, {{"freecoins", "50"}}, 50},
       {"leading zeros", 0, {{"freecoins", "007"}}, 7},
-      {"largest int", 0, {{"freecoins", "2147483647"}}, 2147483647},
+      {"the ceiling of a million", 0, {{"freecoins", "1000000"}}, 1000000},
+      {"above the ceiling", 0, {{"freecoins", "1000001"}}, 0},
+      {"largest int", 0, {{"freecoins", "2147483647"}}, 0},
       {"other keys beside", 0, {{"freecoins", "5"}, {"note", "x"}}, 5},
       {"balance 3", 3, {{"freecoins", "50"}}, 3},
       {"missing key", 0, {{"coins", "50"}}, 0},

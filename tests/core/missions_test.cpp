@@ -1,6 +1,8 @@
 // Missions: the built-in table, progress reports, completion paying coins at once,
 // mission 12 fed by the three game missions, acknowledgement and what is saved.
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "tests/core/CoreFixture.h"
 
@@ -99,6 +101,36 @@ TEST_F(MissionsTest, GameGainCompletesItsMissionClampedAndAdvancesMasterGamer) {
   EXPECT_EQ(GlobalsManager::totalCoins, 120);
   EXPECT_EQ(M(12).currentValue, 1);
   EXPECT_FALSE(M(12).isCompleted);
+}
+
+TEST_F(MissionsTest, CoinsAndCountersStopAtTheEndOfTheIntRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* label;
+    int coins, current, report;
+    bool increment;
+    int missionID, expectedCoins, expectedValue;
+  };
+  const std::vector<Case> cases = {
+      {"reward at the top of the balance", kMax - 5, 0, 10, false, 1, kMax, 10},
+      {"game gain beyond the range", 20, 600, kMax, true, 10, 120, 700},
+      {"gain on a value at the top", 20, kMax - 1, 5, true, 13, 20, kMax},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    StartUp();
+    GlobalsManager::totalCoins = c.coins;
+    M(c.missionID).currentValue = c.current;
+    M(c.missionID).targetValue = c.missionID == 13 ? kMax : M(c.missionID).targetValue;
+    M(c.missionID).coins = c.missionID == 13 ? 0 : M(c.missionID).coins;
+    if (c.increment)
+      GlobalsManager::ProcessMissionIncrement(c.missionID, c.report);
+    else
+      GlobalsManager::ProcessMissionValue(c.missionID, c.report);
+    EXPECT_EQ(GlobalsManager::totalCoins, c.expectedCoins);
+    EXPECT_EQ(engine::Prefs().GetInt("totalCoins"), c.expectedCoins);
+    EXPECT_EQ(M(c.missionID).currentValue, c.expectedValue);
+  }
 }
 
 TEST_F(MissionsTest, ThreeGameMissionsCompleteMasterGamerOnce) {

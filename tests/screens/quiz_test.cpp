@@ -2,6 +2,7 @@
 // turns: right and wrong picks, the checkpoint with its points and missions, the
 // reward panel and continuing with coins, short sets and the ways out.
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -262,6 +263,16 @@ TEST_F(QuizTest, TheContinueButtonFollowsTheCoinBalance) {
     EXPECT_EQ(TextOf("txtCoinsCount"), "You have " + std::to_string(c.after) + " coins");
     EXPECT_EQ(Interactable("btnUseCoins"), c.after > 0);
   }
+}
+
+TEST_F(QuizTest, PointsStopAtTheEndOfTheIntRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  GlobalsManager::points = kMax - 10;
+  Open("gameQuiz");
+  PlaySetRight(5);
+  EXPECT_EQ(GlobalsManager::points, kMax);
+  EXPECT_EQ(engine::Prefs().GetInt("points"), kMax);
+  EXPECT_EQ(Mission(13), 5000) << "the top mission completes instead of seeing a negative total";
 }
 
 TEST_F(QuizTest, AShortSetTopsUpItsDecoysAndReachesItsCheckpoint) {
