@@ -1,11 +1,14 @@
 // Stored progress: the JSON text of the record lists ({"Items":[...]}, compact,
 // members named and ordered as the record fields, UTF-8 as is), their load and save
 // operations, the status resets and the version-marker rule of the store.
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <concepts>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <stdexcept>
 
@@ -239,6 +242,38 @@ std::shared_ptr<T> FromObject(const Json& object) {
   return record;
 }
 
+// Limits of a stored list, checked before it is parsed, so that no stored text
+// can exhaust memory or time: the built-in data is used beyond them.
+constexpr std::size_t kMaxListBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxListItems = 10000;
+constexpr int kMaxListDepth = 8;
+
+// Throws invalid_argument naming the first limit that `text` goes beyond: its size,
+// a NUL byte (where a JSON reader would stop), its nesting, or its item count.
+void CheckListLimits(std::string_view text) {
+  if (text.size() > kMaxListBytes)
+    throw std::invalid_argument("larger than " + std::to_string(kMaxListBytes / (1024 * 1024)) + " MB");
+  if (text.find('\0') != std::string_view::npos) throw std::invalid_argument("holds a NUL byte");
+  int depth = 0;
+  std::size_t items = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxListDepth) throw std::invalid_argument("nested deeper than " + std::to_string(kMaxListDepth));
+      if (depth == 3 && ++items > kMaxListItems)
+        throw std::invalid_argument("more than " + std::to_string(kMaxListItems) + " items");
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+}
+
 // The key under which an unreadable stored text of `key` is kept.
 std::string BackupKeyOf(const std::string& key) { return key + ".unreadable"; }
 
@@ -297,6 +332,7 @@ std::string GlobalsManager::JsonHelper::ToJson(const std::vector<std::shared_ptr
 
 template <class T>
 std::vector<std::shared_ptr<T>> GlobalsManager::JsonHelper::FromJson(const std::string& json) {
+  CheckListLimits(json);
   Json wrapper = Json::parse(json, nullptr, false);
   if (wrapper.is_discarded()) throw std::invalid_argument("not JSON");
   if (!wrapper.is_object()) throw std::invalid_argument("not a JSON object");
@@ -344,9 +380,57 @@ void GlobalsManager::ResetFallWords() { ResetWordStatus(&Word::fallStatus); }
 void GlobalsManager::ResetQuizWords() { ResetWordStatus(&Word::quizStatus); }
 void GlobalsManager::ResetTypeWords() { ResetWordStatus(&Word::typeStatus); }
 
+namespace {
+
+// A marker as a version writes it: printable ASCII without spaces. Anything else
+// (damaged bytes read as U+FFFD, control characters) is an unreadable marker.
+bool IsReadableMarker(const std::string& marker) {
+  if (marker.size() > 64) return false;
+  return std::all_of(marker.begin(), marker.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+// True when the store holds anything beyond the marker itself.
+bool HoldsProgress() {
+  const Json all = engine::Prefs().Dump();
+  const std::size_t strings = all["strings"].size() - (all["strings"].contains(GlobalsManager::prefsAppVersion) ? 1 : 0);
+  return strings > 0 || !all["ints"].empty();
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+// Keeps a copy of the whole store before the marker rule replaces any of it, as
+// prefs.sqlite.before-<version>-<time>. False when no copy could be made.
+bool KeepCopyBeforeReplacing(const std::string& version) {
+  if (!HoldsProgress()) return true;
+  std::string name;
+  for (char c : version) name += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ? c : '_';
+  if (engine::Prefs().KeepCopy("before-" + name + "-" + UtcStamp())) return true;
+  engine::Log("GlobalsManager: no copy of the stored progress can be kept; the version marker \"" + version +
+              "\" is left as it is and nothing stored is replaced");
+  return false;
+}
+
+}  // namespace
+
 void GlobalsManager::ApplyVersionMarker() {
-  if (prefsAppVersion.Read() == appVersion) return;
-  if (engine::Prefs().GetString(prefsAppVersion, "newInstall") != "newInstall") engine::Prefs().DeleteAll();
+  const std::string marker = prefsAppVersion.Read();
+  if (marker == appVersion) return;
+  const bool marked = engine::Prefs().HasStringKey(prefsAppVersion);
+  const bool foreign = engine::Prefs().GetString(prefsAppVersion, "newInstall") != "newInstall";
+  if (marked && !IsReadableMarker(marker)) {
+    engine::Log("GlobalsManager: the stored version marker cannot be read; keeping what is stored");
+    prefsAppVersion.Write(appVersion);
+    return;
+  }
+  if (!KeepCopyBeforeReplacing(marked ? (marker.empty() ? "empty" : marker) : "unmarked")) return;
+  if (foreign) engine::Prefs().DeleteAll();
   prefsAppVersion.Write(appVersion);
   totalCoins = 20;
   prefsTotalCoins.Write(totalCoins);

@@ -1,7 +1,10 @@
 // Stored progress: the exact JSON text of the lists, reading what older or damaged
 // stores hold, unreadable texts kept aside, the status resets and the version marker.
 #include <algorithm>
+#include <filesystem>
 #include <tuple>
+
+#include <unistd.h>
 
 #include "core/Catalogue.h"
 #include "tests/core/CoreFixture.h"
@@ -181,6 +184,12 @@ struct UnreadableCase {
   std::size_t builtInSize;
 };
 
+std::string Repeated(const std::string& item, int times, const std::string& head, const std::string& tail) {
+  std::string text = head;
+  for (int i = 0; i < times; ++i) text += item;
+  return text + tail;
+}
+
 TEST_F(PersistenceTest, UnreadableStoredTextIsKeptAsideAndTheBuiltInListUsed) {
   const std::vector<UnreadableCase> cases = {
       {"words", R"({"Items":[{"wordID":1,"learnSt)", 100},
@@ -190,9 +199,13 @@ TEST_F(PersistenceTest, UnreadableStoredTextIsKeptAsideAndTheBuiltInListUsed) {
       {"missions", R"({"Items":[3,4]})", 13},
       {"categories", "garbage", 1},
       {"premiumWords", "null", 32},
+      {"words", std::string(R"({"Items":[]})") + std::string(1, '\0') + "]}", 100},
+      {"words", Repeated("{},", 10000, R"({"Items":[)", "{}]}"), 100},
+      {"missions", R"({"Items":[{"missionID":1,"coins":[[[[[[[1]]]]]]]}]})", 13},
+      {"categories", R"({"Items":[{"categoryName":")" + std::string(4 * 1024 * 1024, 'x') + R"("}]})", 1},
   };
   for (const UnreadableCase& c : cases) {
-    SCOPED_TRACE(c.key + " = " + c.text);
+    SCOPED_TRACE(c.key + " = " + c.text.substr(0, 80));
     GlobalsManager::ResetForTests();
     engine::SetPrefs(std::make_unique<engine::PrefStore>());
     Store().SetString("appVersion", "iap3");
@@ -244,6 +257,8 @@ TEST_F(PersistenceTest, VersionMarkerWipesForeignDataAndGivesNewStoresTwentyCoin
       {"empty marker counts as another version", true, "", true, 20},
       {"another version", true, "iap2", true, 20},
       {"this version: nothing happens", true, "iap3", false, 75},
+      {"damaged marker: what is stored is kept", true, "ia\xEF\xBF\xBDp3", false, 75},
+      {"marker with a control character is unreadable too", true, "iap\x01", false, 75},
   };
   for (const MarkerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,6 +276,81 @@ TEST_F(PersistenceTest, VersionMarkerWipesForeignDataAndGivesNewStoresTwentyCoin
     EXPECT_EQ(Store().GetInt("totalCoins"), c.coins);
     EXPECT_EQ(GlobalsManager::totalCoins, c.coins);
   }
+}
+
+// A store in a file of its own folder, for the copies the marker rule keeps.
+class VersionMarkerFileTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    folder_ = std::filesystem::path(testing::TempDir()) / ("motmot-marker-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    path_ = (folder_ / "prefs.sqlite").string();
+  }
+  void TearDown() override {
+    engine::SetPrefs(nullptr);
+    std::filesystem::remove_all(folder_);
+    CoreTest::TearDown();
+  }
+  void StoreProgress(const std::string& marker) {
+    engine::PrefStore store(path_);
+    store.SetString("appVersion", marker);
+    store.SetInt("points", 300);
+    store.SetInt("totalCoins", 75);
+    store.SetString("words", R"({"Items":[]})");
+    ASSERT_TRUE(store.Commit());
+  }
+  std::vector<std::filesystem::path> Copies() const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      if (entry.path().filename().string().rfind("prefs.sqlite.before-", 0) == 0) found.push_back(entry.path());
+    return found;
+  }
+  std::filesystem::path folder_;
+  std::string path_;
+};
+
+TEST_F(VersionMarkerFileTest, ACopyOfTheOldStoreIsKeptBeforeAnythingIsReplaced) {
+  struct Case {
+    const char* label;
+    bool hasMarker;
+    std::string marker, copyPrefix;
+  };
+  for (const Case& c : {Case{"another version", true, "iap2", "prefs.sqlite.before-iap2-"},
+                        Case{"no marker", false, "", "prefs.sqlite.before-unmarked-"}}) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    StoreProgress(c.marker);
+    if (!c.hasMarker) {
+      engine::PrefStore store(path_);
+      store.DeleteKey("appVersion");
+      ASSERT_TRUE(store.Commit());
+    }
+    engine::SetPrefs(std::make_unique<engine::PrefStore>(path_));
+    GlobalsManager::ApplyVersionMarker();
+    ASSERT_TRUE(engine::Prefs().Commit());
+    EXPECT_EQ(engine::Prefs().GetInt("totalCoins"), 20);
+    const auto copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].filename().string().rfind(c.copyPrefix, 0), 0u) << copies[0];
+    const engine::PrefStore copy(copies[0].string());
+    EXPECT_EQ(copy.GetInt("points"), 300);
+    EXPECT_EQ(copy.GetInt("totalCoins"), 75);
+    EXPECT_EQ(copy.GetString("words"), R"({"Items":[]})");
+  }
+}
+
+TEST_F(VersionMarkerFileTest, WithoutACopyNothingIsReplaced) {
+  StoreProgress("iap2");
+  engine::SetPrefs(std::make_unique<engine::PrefStore>(path_));
+  // The data folder goes away under the open store: no copy can be written there.
+  std::filesystem::remove_all(folder_);
+  GlobalsManager::ApplyVersionMarker();
+  EXPECT_EQ(engine::Prefs().GetInt("points"), 300);
+  EXPECT_EQ(engine::Prefs().GetInt("totalCoins"), 75);
+  EXPECT_EQ(engine::Prefs().GetString("appVersion"), "iap2");
 }
 
 TEST_F(PersistenceTest, KeysAreDeclaredWithTheirStoredTypeAndDefault) {
