@@ -57,6 +57,11 @@ int RunHeadless(const Options& o) {
   std::ifstream file;
   std::istream* in = &std::cin;
   if (!o.script.empty() && o.script != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.script, ec)) {
+      std::cerr << "motmot: the script \"" << o.script << "\" is a folder, not a file of commands\n";
+      return 2;
+    }
     file.open(o.script);
     if (!file) {
       std::cerr << "motmot: cannot read the script \"" << o.script << "\"\n";

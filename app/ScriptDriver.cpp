@@ -30,6 +30,9 @@ bool ParseInt(const std::string& text, int& out) {
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+// JSON text of `value`; bytes that are not UTF-8 are written as U+FFFD.
+std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 bool ParseNumber(const std::string& text, double& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(out);
@@ -168,7 +171,7 @@ bool ScriptDriver::Click(const std::string& args) {
   auto* button = o->GetComponent<engine::Button>();
   if (!button) return Fail("\"" + o->Path() + "\" has no button");
   if (!button->interactable) return Fail("the button \"" + o->Path() + "\" is not interactable");
-  button->Click();
+  engine::RunGuarded([o] { return "a click on \"" + o->Path() + "\""; }, [button] { button->Click(); });
   AfterInput();
   return true;
 }
@@ -212,7 +215,8 @@ bool ScriptDriver::Key(const std::string& args) {
 
 bool ScriptDriver::Wait(const std::string& args) {
   double seconds = 0;
-  if (!ParseNumber(args, seconds) || seconds < 0) return Fail("wait needs a number of seconds");
+  if (!ParseNumber(args, seconds) || seconds < 0 || seconds > kMaxWaitSeconds)
+    return Fail("wait needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)));
   Frames(std::llround(seconds / kFrameSeconds));
   Settle();
   return true;
@@ -220,7 +224,8 @@ bool ScriptDriver::Wait(const std::string& args) {
 
 bool ScriptDriver::RunFrames(const std::string& args) {
   int n = 0;
-  if (!ParseInt(args, n) || n < 0) return Fail("frames needs a whole number");
+  if (!ParseInt(args, n) || n < 0 || n > kMaxFrames)
+    return Fail("frames needs a whole number from 0 to " + std::to_string(kMaxFrames));
   Frames(n);
   return true;
 }
@@ -237,7 +242,7 @@ bool ScriptDriver::PrintText(const std::string& args) {
 bool ScriptDriver::PrintDump(const std::string& args) {
   engine::GameObject* root = nullptr;
   if (!args.empty() && !(root = Resolve(args, false))) return false;
-  for (const json& line : Dump(root)) out_ << line.dump() << '\n';
+  for (const json& line : Dump(root)) out_ << JsonText(line) << '\n';
   out_.flush();
   return true;
 }
@@ -283,7 +288,7 @@ bool ScriptDriver::ExpectText(const std::string& args) {
   auto* text = o->GetComponent<engine::Text>();
   if (!text) return Fail("\"" + o->Path() + "\" is not a text label");
   std::string want = Unescape(rest);
-  if (text->text != want) return Fail("\"" + o->Path() + "\" shows " + json(text->text).dump() + ", expected " + json(want).dump());
+  if (text->text != want) return Fail("\"" + o->Path() + "\" shows " + JsonText(text->text) + ", expected " + JsonText(want));
   return true;
 }
 
@@ -335,7 +340,7 @@ bool ScriptDriver::RunCommand(const std::string& raw) {
   else if (command == "scene") out_ << e.ActiveSceneName() << std::endl;
   else if (command == "text") ok = PrintText(args);
   else if (command == "dump") ok = PrintDump(args);
-  else if (command == "prefs") out_ << engine::Prefs().Dump().dump() << std::endl;
+  else if (command == "prefs") out_ << JsonText(engine::Prefs().Dump()) << std::endl;
   else if (command == "push") ok = Push(args);
   else if (command == "screenshot") ok = Screenshot(args);
   else if (command == "expect-scene") ok = ExpectScene(args);

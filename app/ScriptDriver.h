@@ -18,6 +18,9 @@ class GameObject;
 class ScriptDriver {
  public:
   static constexpr double kFrameSeconds = 1.0 / 60.0;
+  // The longest `wait` and `frames`: one hour of game time.
+  static constexpr double kMaxWaitSeconds = 3600;
+  static constexpr int kMaxFrames = 216000;
 
   explicit ScriptDriver(std::ostream& out) : out_(out) {}
   // Size of screenshots in pixels (the canvas size unless --window was given).

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!parsed.error.empty()) {
-    std::cerr << "motmot: " << parsed.error << "\n" << UsageText();
+    std::cerr << "motmot: " << parsed.error << " (motmot --help lists the options)\n";
     return 2;
   }
   return RunGame(parsed.options);

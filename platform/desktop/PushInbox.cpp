@@ -42,6 +42,8 @@ bool IsValidTopic(std::string_view topic) {
 }
 
 std::optional<PushMessage> ParsePushMessage(std::string_view text) {
+  // The JSON reader stops at a NUL byte; a message with one is refused whole.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   std::optional<nlohmann::json> json = ParseJson(text);
   if (!json || !json->is_object()) return std::nullopt;
   auto topic = json->find("topic");

@@ -288,6 +288,7 @@ TEST_F(PushTest, MalformedFilesAreLoggedAndRemoved) {
       {"bad-empty-key.json", R"({"topic":"freecoins","data":{"":"50"}})"},
       {"bad-utf8.json", "{\"topic\":\"freecoins\",\"data\":{\"freecoins\":\"\xff\"}}"},
       {"bad-huge.json", std::string(desktop::kMaxPushMessageBytes + 1, ' ')},
+      {"bad-nul.json", std::string("{\"topic\":\"freecoins\",\"data\":{\"freecoins\":\"5\"}}\0{\"x\":", 52)},
   };
   for (const auto& [name, text] : files) WriteFile(Inbox() / name, text);
   fs::create_symlink(outside, Inbox() / "bad-link.json");
