@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <variant>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -64,6 +65,24 @@ FontSet FontSet::Defaults() {
   return set;
 }
 
+// The largest face index accepted in fonts.json (collections hold a few faces).
+constexpr int kMaxFaceIndex = 255;
+
+// The file and face index of one weight's entry, or a sentence saying what is wrong.
+static std::variant<FontFile, std::string> ReadFontEntry(const nlohmann::json& weight) {
+  if (!weight.is_object()) return std::string("is not an object");
+  auto file = weight.find("file");
+  if (file == weight.end() || !file->is_string() || file->get<std::string>().empty())
+    return std::string("has no \"file\" name");
+  int index = 0;
+  if (auto found = weight.find("index"); found != weight.end()) {
+    if (!found->is_number_integer() || found->get<long long>() < 0 || found->get<long long>() > kMaxFaceIndex)
+      return "has an \"index\" that is not a whole number from 0 to " + std::to_string(kMaxFaceIndex);
+    index = found->get<int>();
+  }
+  return FontFile{file->get<std::string>(), index};
+}
+
 FontSet FontSet::Load(const std::filesystem::path& json) {
   FontSet set = Defaults();
   std::ifstream in(json);
@@ -75,12 +94,17 @@ FontSet FontSet::Load(const std::filesystem::path& json) {
   }
   for (int face = 0; face < kFontFaceCount; ++face) {
     auto entry = doc.find(kFaceNames[face]);
-    if (entry == doc.end() || !entry->is_object()) continue;
+    if (entry == doc.end()) continue;
     for (int bold = 0; bold < 2; ++bold) {
-      auto weight = entry->find(bold ? "bold" : "regular");
-      if (weight == entry->end() || !weight->is_object() || !weight->value("file", nlohmann::json()).is_string())
-        continue;
-      set.files[face][bold] = {(*weight)["file"].get<std::string>(), weight->value("index", 0)};
+      const char* weightName = bold ? "bold" : "regular";
+      if (!entry->is_object() || !entry->contains(weightName)) continue;
+      auto read = ReadFontEntry((*entry)[weightName]);
+      if (auto* problem = std::get_if<std::string>(&read)) {
+        engine::Log("fonts: " + json.string() + ": the " + weightName + " " + kFaceNames[face] + " face " + *problem +
+                    "; using the system Noto fonts");
+        return Defaults();
+      }
+      set.files[face][bold] = std::get<FontFile>(read);
     }
   }
   return set;

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <SDL_ttf.h>
 
 #include "SdlTestScenes.h"
+#include "engine/Log.h"
 #include "platform/sdl/OffscreenDisplay.h"
 #include "platform/sdl/Script.h"
 #include "platform/sdl/TextRenderer.h"
@@ -204,6 +207,39 @@ TEST(FontSetFile, ListedFacesReplaceDefaultsAndBrokenFilesAreIgnored) {
   EXPECT_EQ(platform_sdl::FontSet::Load(dir / "broken.json").Get(FontFace::Arabic, false).file,
             defaults.Get(FontFace::Arabic, false).file);
   EXPECT_EQ(platform_sdl::FontSet::Load(dir / "missing.json").Get(FontFace::Japanese, false).index, 0);
+}
+
+TEST(FontSetFile, AnyBadEntryFallsBackToTheSystemFonts) {
+  auto dir = sdl_test::ScratchDir();
+  const std::vector<std::string> entries = {
+      R"({"file": "/x/Naskh.ttf", "index": -1})",
+      R"({"file": "/x/Naskh.ttf", "index": "0"})",
+      R"({"file": "/x/Naskh.ttf", "index": 1.5})",
+      R"({"file": "/x/Naskh.ttf", "index": 100000})",
+      R"({"file": 7})",
+      R"({"index": 0})",
+      R"("/x/Naskh.ttf")",
+  };
+  const auto defaults = platform_sdl::FontSet::Defaults();
+  std::vector<std::string> logged;
+  auto previous = engine::SetLogSink([&](std::string_view line) { logged.emplace_back(line); });
+  for (const std::string& entry : entries) {
+    SCOPED_TRACE(entry);
+    logged.clear();
+    std::ofstream(dir / "fonts.json") << R"({"latin": {"regular": {"file": "/x/Sans.ttf"}}, "arabic": {"bold": )"
+                                      << entry << "}}";
+    auto set = platform_sdl::FontSet::Load(dir / "fonts.json");
+    for (int face = 0; face < platform_sdl::kFontFaceCount; ++face)
+      for (bool bold : {false, true}) {
+        EXPECT_EQ(set.Get(FontFace(face), bold).file, defaults.Get(FontFace(face), bold).file);
+        EXPECT_EQ(set.Get(FontFace(face), bold).index, defaults.Get(FontFace(face), bold).index);
+      }
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("bold arabic face"), std::string::npos) << logged[0];
+    platform_sdl::TextRenderer text(set);
+    EXPECT_NE(text.Font(FontFace::Arabic, true, 32), nullptr);
+  }
+  engine::SetLogSink(std::move(previous));
 }
 
 TEST(FontSetFile, ResolveScriptWritesFacesThatOpen) {
