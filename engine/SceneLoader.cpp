@@ -474,7 +474,8 @@ class Builder {
     auto handler = info->handlers.find(method);
     if (handler == info->handlers.end())
       throw LoadError(b.object, "click action \"" + text + "\": " + type + " has no handler " + method);
-    Behaviour* target = scene_.FindBehaviour(type);
+    Behaviour*& target = targets_[type];
+    if (!target) target = scene_.FindBehaviour(type);
     if (!target) throw LoadError(b.object, "click action \"" + text + "\": no " + type + " in this scene");
     std::vector<Arg> args = ParseArgs(argText, b.object, text);
     try {
@@ -498,6 +499,8 @@ class Builder {
     return args;
   }
 
+  // The behaviour that click actions of each type call, found once per type.
+  std::map<std::string, Behaviour*> targets_;
   Scene& scene_;
   std::filesystem::path partsDir_;
   std::string controllerType_;
@@ -528,6 +531,33 @@ std::optional<Color> ParseColor(const std::string& text) {
   return Color{r / 255.f, g / 255.f, b / 255.f, a / 255.f};
 }
 
+namespace {
+
+// The most objects a scene file may declare, and how deep they may nest.
+constexpr std::size_t kMaxSceneObjects = 20000;
+constexpr int kMaxSceneDepth = 64;
+
+// "" when the objects and templates of `doc` stay within the limits, else the
+// complaint. Walks the document with a list of its own, not the call stack.
+std::string CheckSceneSize(const json& doc) {
+  std::vector<std::pair<const json*, int>> open;
+  for (const char* list : {"objects", "templates"})
+    if (doc.contains(list) && doc[list].is_array())
+      for (const json& o : doc[list]) open.emplace_back(&o, 1);
+  std::size_t objects = 0;
+  while (!open.empty()) {
+    auto [object, depth] = open.back();
+    open.pop_back();
+    if (++objects > kMaxSceneObjects) return "more than " + std::to_string(kMaxSceneObjects) + " objects";
+    if (depth > kMaxSceneDepth) return "objects nested deeper than " + std::to_string(kMaxSceneDepth);
+    if (!object->is_object() || !object->contains("children") || !(*object)["children"].is_array()) continue;
+    for (const json& child : (*object)["children"]) open.emplace_back(&child, depth + 1);
+  }
+  return "";
+}
+
+}  // namespace
+
 SceneLoadResult LoadSceneJson(const json& doc, const std::string& label, const std::filesystem::path& partsDir) {
   SceneLoadResult result;
   if (!doc.is_object() || !doc.contains("scene") || !doc["scene"].is_string()) {
@@ -540,6 +570,10 @@ SceneLoadResult LoadSceneJson(const json& doc, const std::string& label, const s
       result.error = label + ": unknown key \"" + it.key() + "\"";
       return result;
     }
+  }
+  if (std::string tooLarge = CheckSceneSize(doc); !tooLarge.empty()) {
+    result.error = label + ": the scene has " + tooLarge;
+    return result;
   }
   auto scene = std::make_unique<Scene>(doc["scene"].get<std::string>());
   try {

@@ -143,6 +143,21 @@ TEST_F(SceneTest, WrongReferencesFailTheLoadWithOneLineNamingSceneAndObject) {
   for (const Case& c : cases) EXPECT_EQ(LoadError(c.json), c.expected) << c.what;
 }
 
+TEST_F(SceneTest, ScenesTooDeepOrTooLargeFailTheLoadWithOneLine) {
+  std::string deep = R"({"scene":"s","objects":[)";
+  for (int i = 0; i < 10000; ++i) deep += R"({"name":"o","children":[)";
+  for (int i = 0; i < 10000; ++i) deep += "]}";
+  deep += "]}";
+  std::string wide = R"({"scene":"s","controller":{"type":"Probe"},"objects":[)";
+  for (int i = 0; i < 100000; ++i) wide += std::string(i ? "," : "") + R"j({"name":"b","button":{"onClick":["Probe.Hit()"]}})j";
+  wide += "]}";
+  const std::pair<std::string, std::string> cases[] = {
+      {deep, "scenes/bad.json: the scene has objects nested deeper than 64"},
+      {wide, "scenes/bad.json: the scene has more than 20000 objects"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(LoadError(text), expected);
+}
+
 TEST_F(SceneTest, LookupsByNamePathAndTag) {
   ASSERT_TRUE(Load(kScene));
   EXPECT_EQ(scene_->Find("btnB"), scene_->Find("panel/btnB"));
