@@ -212,7 +212,9 @@ void Engine::RunTriggers() {
     }
   }
   overlaps_ = std::move(now);
-  for (auto [trigger, other] : entered) {
+  for (auto [enteredTrigger, enteredOther] : entered) {
+    GameObject* trigger = enteredTrigger;
+    GameObject* other = enteredOther;
     if (trigger->IsDestroyed() || other->IsDestroyed()) continue;
     for (const auto& c : trigger->components())
       if (auto* b = dynamic_cast<Behaviour*>(c.get()))
