@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev sqlite3 nlohmann-json3-dev rapidjson-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libarchive-dev libssl-dev curl
-  fonts-noto-core fonts-noto-cjk xvfb xauth)
+  fonts-noto-core fonts-noto-cjk xvfb xauth clang libclang-rt-14-dev)
 for list in assets/*/packages.txt; do
   [ -f "$list" ] && while read -r p; do [ -n "$p" ] && [ "${p#\#}" = "$p" ] && packages+=("$p"); done < "$list"
 done
@@ -41,7 +41,8 @@ build_jobs() {
 
 build() {
   local dir=$1 type=$2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DMOTMOT_RESOURCES="$PWD/build/resources" >/dev/null
+  shift 2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DMOTMOT_RESOURCES="$PWD/build/resources" "$@" >/dev/null
   cmake --build "$dir" -j "$(build_jobs)"
 }
 
@@ -54,8 +55,11 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    # Tests run on the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
-    build build-test Sanitize
+    # Tests run on the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer);
+    # the fuzz targets come from the fuzz preset's build (clang, libFuzzer).
+    cmake --preset fuzz >/dev/null
+    cmake --build build-fuzz -j "$(build_jobs)"
+    build build-test Sanitize -DMOTMOT_FUZZ_DIR="$PWD/build-fuzz"
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     [ -z "${DISPLAY:-}" ] && export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
