@@ -43,6 +43,7 @@ std::string AppPackageId() { return GlobalsManager::appAndroidIds[GlobalsManager
 void StartManager::OpenScreen() {
   GlobalsManager::phoneLanguage = engine::PlatformServices().SystemLanguage();
   GlobalsManager::ApplyVersionMarker();
+  ShowStoreProblem();
   LogStartAnalytics();
   ReadRateReminder();
   btnMoreApps->SetActive(GlobalsManager::points >= kMoreAppsFrom);
@@ -64,6 +65,16 @@ void StartManager::OpenScreen() {
   ShowMissionPopups();
   if (GlobalsManager::GetLearntWordsCount(0) < kMyWordsFrom) btnMyWords->SetActive(false);
   CloseMenu();
+}
+
+// A banner says why progress cannot be saved, for as long as it cannot, and once
+// that a damaged progress file was set aside and what was recovered from it.
+void StartManager::ShowStoreProblem() {
+  const std::string problem = engine::Prefs().SaveProblem();
+  const std::string notice = engine::Prefs().TakeRecoveryNotice();
+  const std::string text = problem.empty() ? notice : notice.empty() ? problem : problem + " " + notice;
+  panelStoreProblem->SetActive(!text.empty());
+  SetText(txtStoreProblem, text);
 }
 
 void StartManager::LogStartAnalytics() {
@@ -310,5 +321,7 @@ MOTMOT_REGISTER(StartManager) {
       .Object("txtMissionCounter", &StartManager::txtMissionCounter)
       .Object("panelContent", &StartManager::panelContent)
       .Object("btnReview", &StartManager::btnReview)
-      .Object("txtReview", &StartManager::txtReview);
+      .Object("txtReview", &StartManager::txtReview)
+      .Object("panelStoreProblem", &StartManager::panelStoreProblem)
+      .Object("txtStoreProblem", &StartManager::txtStoreProblem);
 }

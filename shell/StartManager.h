@@ -43,6 +43,8 @@ class StartManager : public Screen {
   // The line "n words to review", which opens the review; hidden while none is due.
   engine::GameObject* btnReview = nullptr;
   engine::GameObject* txtReview = nullptr;
+  engine::GameObject* panelStoreProblem = nullptr;
+  engine::GameObject* txtStoreProblem = nullptr;
 
   // Set in the scene: the mission pop-up template; the pop-up made last and its slide-in.
   engine::GameObject* prefabMissionComplete = nullptr;
@@ -90,6 +92,7 @@ class StartManager : public Screen {
   void ShowCheckpoint(engine::GameObject* checkpointLabel, int done, int step);
   void ShowMissionsRow();
   void ShowReviewLine();
+  void ShowStoreProblem();
   void ShowMissionPopups();
   void ShowMissionPopup(int missionID);
   void FillMissionPopup(engine::GameObject* popup, const Mission& mission);

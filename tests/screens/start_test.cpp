@@ -2,10 +2,15 @@
 // the progress rows, the mission pop-ups, the rate reminder, the menu and the
 // handlers bound to its buttons.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ScreenTest.h"
+#include "engine/PrefStore.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "shell/StartManager.h"
@@ -55,6 +60,39 @@ TEST_F(StartTest, FreshInstallShowsTheStartingState) {
   EXPECT_EQ(GlobalsManager::wordList.size(), 100u);
   EXPECT_EQ(GlobalsManager::missionList.size(), 13u);
   EXPECT_EQ(GlobalsManager::appLanguage, "fr");
+}
+
+TEST_F(StartTest, ABannerSaysWhenProgressCannotBeSavedOrWasRecovered) {
+  const std::filesystem::path folder =
+      std::filesystem::path(testing::TempDir()) / ("motmot-banner-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "notAFolder") << "x";
+  std::ofstream(folder / "prefs.sqlite") << "not a database";
+  struct Case {
+    const char* label;
+    std::string path, firstBanner, secondBanner;
+  };
+  const Case cases[] = {
+      {"saving works", "", "", ""},
+      {"no folder can be made", (folder / "notAFolder" / "prefs.sqlite").string(),
+       "Progress cannot be saved: the data folder cannot be written.",
+       "Progress cannot be saved: the data folder cannot be written."},
+      {"a damaged file was set aside", (folder / "prefs.sqlite").string(), "Your progress file was damaged.", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Fresh();
+    if (!c.path.empty()) engine::SetPrefs(std::make_unique<engine::PrefStore>(c.path));
+    engine::Prefs().SetString("rateRemind", "no");
+    for (const std::string& banner : {c.firstBanner, c.secondBanner}) {
+      Open("start");
+      EXPECT_EQ(Visible("panelStoreProblem"), !banner.empty());
+      EXPECT_EQ(TextOf("txtStoreProblem").substr(0, banner.size()), banner);
+    }
+  }
+  engine::SetPrefs(nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(StartTest, FreshInstallStoresTheMarkerCoinsAndReminderButNoLists) {
