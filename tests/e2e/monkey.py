@@ -59,22 +59,31 @@ def store_opens(data):
         db.close()
 
 
-def step(game, rng, ids, ledger, state):
-    """One random command; returns the number of driver commands it sent."""
+def note_checkpoint(game, ledger, state):
+    """Adds a checkpoint's payment to the ledger the first time it is seen; returns
+    the screen's rows, its scene and whether a checkpoint shows."""
     rows = [json.loads(line) for line in game.run("dump")]
     scene = game.run("scene")[0]
     by_name = {r["name"]: r for r in rows}
-    checkpoint = scene == "gameQuiz" and by_name.get("checkpoint", {}).get("visible")
+    # Every game pays its points with its checkpoint (a quiz, falling-words, spelling,
+    # picture-scene or review set), shown in the frame that pays them.
+    checkpoint = by_name.get("checkpoint", {}).get("visible")
     if checkpoint and not state.get("checkpoint"):
         ledger.points += int(re.match(r"\+(\d+)", by_name["txtPoints"]["text"]).group(1))
     state["checkpoint"] = checkpoint
+    return rows, scene, checkpoint
+
+
+def step(game, rng, ids, ledger, state):
+    """One random command; returns the number of driver commands it sent."""
+    rows, scene, checkpoint = note_checkpoint(game, ledger, state)
     buttons = [r["path"] for r in rows if r["interactable"] and r["visible"]]
     roll = rng.random()
-    if scene == "gameQuiz" and not checkpoint and roll < 0.6:
+    if scene == "gameQuiz" and not checkpoint and roll < 0.9:
+        # Mostly play the turn as a player would: the right card, else wait for the next turn.
         card = right_card(game, ids)
-        if card:
-            game.run("click " + card)
-            return 4
+        game.run("click " + card if card else "wait 0.5")
+        return 4
     if roll < 0.75 and buttons:
         path = rng.choice(buttons)
         game.run("click " + path)
@@ -103,11 +112,25 @@ def player(motmot, out, index, results, scenes):
     ledger, state, sent, visited = Ledger(), {}, 0, set()
     try:
         game = Game(motmot, data, "--seed", str(index + 1), "--system-language", "en")
+        scene, quits = "start", 0
         while sent < COMMANDS_EACH:
-            sent += step(game, rng, ids, ledger, state)
-            visited.add(game.run("scene")[0])
+            try:
+                sent += step(game, rng, ids, ledger, state)
+            except AssertionError as error:
+                # Leaving from the quit dialog ends the game cleanly; the store must
+                # open and the next game goes on from what it holds.
+                if not str(error).startswith("the game ended") or scene != "quit" or game.proc.wait() != 0:
+                    raise
+                store_opens(data)
+                quits += 1
+                state = {}
+                game = Game(motmot, data, "--seed", str(100 * (index + 1) + quits), "--system-language", "en")
+            scene = game.run("scene")[0]
+            visited.add(scene)
             if sent % 60 < 4:
+                note_checkpoint(game, ledger, state)
                 ledger.check(json.loads(game.run("prefs")[0]))
+        note_checkpoint(game, ledger, state)
         ledger.check(json.loads(game.run("prefs")[0]))
         assert game.close() == 0
         store_opens(data)
