@@ -15,9 +15,9 @@ void AnswerHistory::RecordAnswer(int wordID, const std::string& mode, bool right
 const std::vector<engine::AnswerRow>& AnswerHistory::Answers() { return engine::Prefs().Answers(); }
 
 bool AnswerHistory::IsKnownMode(const std::string& mode) {
-  const std::array<const std::string*, 7> modes = {&answer_mode::learn,         &answer_mode::fall,
+  const std::array<const std::string*, 8> modes = {&answer_mode::learn,         &answer_mode::fall,
                                                    &answer_mode::quiz,          &answer_mode::type,
-                                                   &answer_mode::reviewPicture, &answer_mode::reviewWord,
-                                                   &answer_mode::reviewEar};
+                                                   &answer_mode::find,          &answer_mode::reviewPicture,
+                                                   &answer_mode::reviewWord,    &answer_mode::reviewEar};
   return std::any_of(modes.begin(), modes.end(), [&](const std::string* known) { return *known == mode; });
 }

@@ -10,10 +10,13 @@
 
 // The modes an answer is recorded under.
 namespace answer_mode {
-inline const std::string learn = "learn";  // a flash card passed (right) or taken back (wrong)
+// A flash card passed (right) or taken back (wrong); a picture-scene object
+// learnt (right) or postponed (wrong).
+inline const std::string learn = "learn";
 inline const std::string fall = "fall";
 inline const std::string quiz = "quiz";
 inline const std::string type = "type";
+inline const std::string find = "find";  // an object of a picture scene looked for in its picture
 inline const std::string reviewPicture = "reviewPicture";  // the picture shown, the word picked
 inline const std::string reviewWord = "reviewWord";        // the word shown, the picture picked
 inline const std::string reviewEar = "reviewEar";          // the word heard, the picture picked

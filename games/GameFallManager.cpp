@@ -189,6 +189,7 @@ void GameFallManager::CheckResult(int result, int sender) {
   turnOpen = false;
   SetPicturesInteractable(false);
   seqWordMove.Pause();
+  RecordAnswer(targetWord, result == 1);
   if (result == 1) {
     soundmanager->PlaySystemSound(SystemSound::Correct);
     if (AdvanceProgress()) {
@@ -218,10 +219,12 @@ engine::Routine GameFallManager::AfterDelay(double seconds, void (GameFallManage
 }
 
 // A picture reached the end zone: both fade out, then the reward panel opens.
-// Only the first report of a running turn counts.
+// Only the first report of a running turn counts; the word not found in time is
+// a wrong answer.
 void GameFallManager::GameOver() {
   if (!turnOpen) return;
   turnOpen = false;
+  RecordAnswer(targetWord, false);
   seqWordMove.Pause();
   seqDisappear.Restart();
   SetPicturesInteractable(false);

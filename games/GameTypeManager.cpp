@@ -199,6 +199,7 @@ void GameTypeManager::MoveButton(int senderButton, bool isCopy, std::string lett
   SetColor(senderButton, kRight);
   if (completesWord) {
     wordComplete = true;
+    RecordAnswer(word->wordID, true);
     if (GlobalsManager::wordSoundStatus == 1) PlayWord(GlobalsManager::appLanguage, word->wordID);
     FillBar(progressBar, emptyBar, 1, 1);
     TextOf(button, "txtLetter")->text.clear();
@@ -261,9 +262,11 @@ void GameTypeManager::GameSuccess() {
   }
 }
 
+// The word lost (its time ran out, or a second wrong letter): a wrong answer.
 void GameTypeManager::GameFail() {
   if (wordComplete || isGameOver) return;
   isGameOver = true;
+  RecordAnswer(word->wordID, false);
   SetLettersUsable(false);
   SetHeartsShown(false);
   imgWord->SetActive(false);

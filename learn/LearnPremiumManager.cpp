@@ -1,6 +1,7 @@
 // Picture-scene learning (see LearnPremiumManager.h).
 #include "learn/LearnPremiumManager.h"
 
+#include "core/AnswerHistory.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -66,6 +67,7 @@ void LearnPremiumManager::Decide(int learnStatus, engine::Sequence& next) {
   const std::shared_ptr<WordPremium>& word = wordList[static_cast<std::size_t>(currentItem)];
   word->learnStatus = learnStatus;
   GlobalsManager::SavePremiumWordValuesJSON();
+  AnswerHistory::RecordAnswer(word->wordID, answer_mode::learn, learnStatus == 1);
   GlobalsManager::wordPremiumLearntList.push_back(word);
   FillBar(progressBar, emptyBar, currentItem + 1, WordCount());
   ++currentItem;

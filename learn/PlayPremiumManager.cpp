@@ -1,6 +1,7 @@
 // Picture-scene play (see PlayPremiumManager.h).
 #include "learn/PlayPremiumManager.h"
 
+#include "core/AnswerHistory.h"
 #include "core/Codes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -70,7 +71,9 @@ void PlayPremiumManager::AddTarget(const WordPremium& word, const std::string& n
   SetOnlyAction(_prefabTarget, "CheckResult", {isTrue, targetID});
 }
 
+// A tap on any target answers the object asked for, rightly or not.
 void PlayPremiumManager::CheckResult(bool isTrue, int targetID) {
+  AnswerHistory::RecordAnswer(selectedWord->wordID, answer_mode::find, isTrue);
   if (!isTrue) {
     soundmanager->PlaySystemSound(SystemSound::Wrong);
     MarkTarget("target" + std::to_string(targetID), wrongSprite);

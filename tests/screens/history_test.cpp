@@ -1,6 +1,7 @@
-// Screen tests of the answer history: the learn session's steps and the quiz's
-// picks are recorded, dated by the wall clock, and reach the file with the frame
-// that shows them.
+// Screen tests of the answer history: the learn session's steps, the picture
+// scenes' decisions, the quiz's picks, the falling-words touches and misses and
+// the spelt or lost words are recorded, dated by the wall clock, and reach the
+// file with the frame that shows them.
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,8 +10,11 @@
 
 #include "ScreenTest.h"
 #include "core/AnswerHistory.h"
+#include "core/Records.h"
 #include "engine/WallClock.h"
+#include "games/GameFallManager.h"
 #include "games/GameQuizManager.h"
+#include "games/GameTypeManager.h"
 
 namespace {
 
@@ -77,6 +81,81 @@ TEST_F(HistoryScreenTest, EveryQuizPickIsRecordedRightOrWrongWithItsFrame) {
   EXPECT_EQ(AnswersInFile(), (std::vector<engine::AnswerRow>{Row(first, "quiz", true, kNow),
                                                              Row(second, "quiz", false, kNow + 5)}));
   EXPECT_EQ(AnswerHistory::Answers(), AnswersInFile());
+}
+
+TEST_F(HistoryScreenTest, EachPictureSceneDecisionIsALearnStepLearntRightPostponedWrong) {
+  ChooseFirstCategory(1);
+  GlobalsManager::premiumGroup = 1;
+  Open("learnPremium");
+  Run("click btnLearnt");
+  engine::WallClock::Move(9);
+  Run("click btnPostponed");
+  EXPECT_EQ(AnswersInFile(), (std::vector<engine::AnswerRow>{Row(100101, "learn", true, kNow),
+                                                             Row(100102, "learn", false, kNow + 9)}));
+}
+
+TEST_F(HistoryScreenTest, EachTapOnATargetAnswersTheObjectAskedFor) {
+  ChooseFirstCategory(1);
+  GlobalsManager::premiumGroup = 1;
+  Open("playPremium");
+  const int asked = GlobalsManager::selectedPlayPremiumWord->wordID;
+  Run("click target0");
+  engine::WallClock::Move(3);
+  Run("click targetCorrect");
+  EXPECT_EQ(AnswersInFile(), (std::vector<engine::AnswerRow>{Row(asked, "find", false, kNow),
+                                                             Row(asked, "find", true, kNow + 3)}));
+}
+
+TEST_F(HistoryScreenTest, FallingWordsRecordsTheRightTouchTheWrongTouchAndTheMissedWord) {
+  ChooseFirstCategory(3);
+  Open("gameFall");
+  Run("wait 2.05");
+  auto* fall = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameFallManager>();
+  const auto asked = [fall] { return std::string(fall->leftRight == 0 ? "imgWord1" : "imgWord2"); };
+  const auto decoy = [fall] { return std::string(fall->leftRight == 0 ? "imgWord2" : "imgWord1"); };
+  const int first = fall->targetWord;
+  Run("click " + asked());
+  EXPECT_EQ(AnswersInFile(), std::vector<engine::AnswerRow>{Row(first, "fall", true, kNow)});
+
+  Run("wait 0.55");
+  const int second = fall->targetWord;
+  engine::WallClock::Move(4);
+  Run("click " + decoy());
+  EXPECT_EQ(AnswersInFile().back(), Row(second, "fall", false, kNow + 4));
+
+  Open("gameFall");
+  Run("wait 2.05");
+  fall = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameFallManager>();
+  const int missed = fall->targetWord;
+  for (int tenths = 0; fall->turnOpen && tenths < 100; ++tenths) Run("wait 0.1");
+  ASSERT_FALSE(fall->turnOpen) << "a picture reaches the end zone";
+  EXPECT_EQ(AnswersInFile().size(), 3u);
+  EXPECT_EQ(AnswersInFile().back(), Row(missed, "fall", false, kNow + 4)) << "the word not found in time";
+}
+
+TEST_F(HistoryScreenTest, SpellingRecordsTheSpeltWordWithItsLastLetterAndTheLostWordOnce) {
+  ChooseFirstCategory(4);
+  for (const auto& w : GlobalsManager::wordList) w->typeStatus = 1;
+  GlobalsManager::wordList[0]->typeStatus = 0;
+  *WordNameField(*GlobalsManager::wordList[0], GlobalsManager::fieldLanguage) = "chat";
+  Open("gameType");
+  for (const char* key : {"c", "h", "a"}) {
+    Run(std::string("key ") + key);
+    Run("wait 0.35");
+  }
+  EXPECT_TRUE(AnswersInFile().empty()) << "letters are not answers";
+  Run("key t");
+  EXPECT_EQ(AnswersInFile(), std::vector<engine::AnswerRow>{Row(1, "type", true, kNow)});
+  Run("wait 1.4");
+  EXPECT_EQ(AnswersInFile().size(), 1u) << "the checkpoint adds no row";
+
+  GlobalsManager::wordList[0]->typeStatus = 0;
+  Open("gameType");
+  engine::WallClock::Move(60);
+  Run("wait 21.1");
+  ASSERT_TRUE(engine::Find("panelReward")->activeInHierarchy()) << "the time ran out";
+  Run("wait 2");
+  EXPECT_EQ(AnswersInFile(), (std::vector<engine::AnswerRow>{Row(1, "type", true, kNow), Row(1, "type", false, kNow + 60)}));
 }
 
 }  // namespace
