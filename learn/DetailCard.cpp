@@ -1,12 +1,16 @@
 // The translation detail card (see DetailCard.h).
 #include "learn/DetailCard.h"
 
+#include <cstdio>
+#include <ctime>
 #include <stdexcept>
 
+#include "core/ReviewWords.h"
 #include "core/SoundManager.h"
 #include "core/WordMedia.h"
 #include "engine/Cloud.h"
 #include "engine/Registry.h"
+#include "engine/WallClock.h"
 #include "learn/Translation.h"
 
 namespace {
@@ -51,15 +55,55 @@ void SetOnlyCall(engine::GameObject* button, engine::Behaviour* owner, const std
   clicks->AddListener(engine::Registry::Bind(owner, handler, std::move(args)));
 }
 
+std::tm LocalTime(std::int64_t time) {
+  const std::time_t t = static_cast<std::time_t>(time);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return local;
+}
+
+// "08:05".
+std::string ClockTime(const std::tm& local) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
+  return text;
+}
+
+// When the word was last met, seen from `now` in local time: "today 14:05",
+// "yesterday 09:12", else the date ("3 Dec 2026"); "never" without a row.
+std::string LastMet(std::int64_t last, std::int64_t now) {
+  if (last <= 0) return "never";
+  const std::tm met = LocalTime(last);
+  const std::tm today = LocalTime(now);
+  std::tm yesterday = today;
+  yesterday.tm_mday -= 1;
+  yesterday.tm_hour = 12;  // noon: clear of daylight-saving shifts
+  yesterday.tm_isdst = -1;
+  std::mktime(&yesterday);  // normalises the date and sets its day of the year
+  auto sameDay = [](const std::tm& a, const std::tm& b) { return a.tm_year == b.tm_year && a.tm_yday == b.tm_yday; };
+  if (sameDay(met, today)) return "today " + ClockTime(met);
+  if (sameDay(met, yesterday)) return "yesterday " + ClockTime(met);
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return std::to_string(met.tm_mday) + " " + kMonths[met.tm_mon] + " " + std::to_string(met.tm_year + 1900);
+}
+
 }  // namespace
 
 void DetailCard::Awake() {
+  groupPicture = Child("groupPicture");
+  groupName = Child("groupName");
+  namePlace_ = groupName->rect.anchoredPosition;
   imgDetail = Child("imgDetail");
   txtDetail = Child("txtDetail");
   txtGender = Child("txtGender");
   btnListen = Child("btnListen");
   btnFavorite = Child("btnFavorite");
   btnDetailClose = Child("btnDetailClose");
+  txtStatBox = Child("txtStatBox");
+  txtStatSeen = Child("txtStatSeen");
+  txtStatAnswers = Child("txtStatAnswers");
+  txtStatLast = Child("txtStatLast");
   for (int i = 0; i < kLanguages; ++i) {
     const std::string suffix = kLines[i].suffix;
     lines_[i] = {Child("group" + suffix), Child("txtWord" + suffix), Child("btnListen" + suffix)};
@@ -79,10 +123,7 @@ engine::GameObject* DetailCard::Child(const std::string& name) const {
 void DetailCard::ShowTranslations(Word& word) {
   shown_ = &word;
   Open(word, GlobalsManager::GetWordName(word));
-  const engine::Sprite picture = WordPicture(word.wordID);
-  auto* image = imgDetail->GetComponent<engine::Image>();
-  image->sprite = picture;
-  imgDetail->SetActive(!picture.empty());
+  ShowPicture(WordPicture(word.wordID));
   const std::string gender = GlobalsManager::GetWordGenderLine(word);
   SetLabel(txtGender, gender);
   txtGender->SetActive(!gender.empty());
@@ -92,7 +133,7 @@ void DetailCard::ShowTranslations(Word& word) {
 void DetailCard::ShowTranslations(WordPremium& word) {
   shown_ = &word;
   Open(word, GlobalsManager::GetPremiumWordName(word));
-  imgDetail->SetActive(false);
+  ShowPicture({});  // the object stands in its scene's picture, behind the card
   txtGender->SetActive(false);
   LogEvent("showTranslations");
 }
@@ -120,6 +161,23 @@ void DetailCard::Open(Record& word, const std::string& learntName) {
     SetLabel(line.label, name);
     SetOnlyCall(line.listen, this, "PlayWord", {std::string(kLines[i].recording), word.wordID});
   }
+  ShowStatistics(word.wordID);
+}
+
+void DetailCard::ShowPicture(const engine::Sprite& picture) {
+  imgDetail->GetComponent<engine::Image>()->sprite = picture;
+  groupPicture->SetActive(!picture.empty());
+  groupName->rect.anchoredPosition = namePlace_;
+  if (picture.empty()) groupName->rect.anchoredPosition.y += kNameRiseWithoutPicture;
+}
+
+// The word's line of the answer history: box, times seen, right / wrong, last met.
+void DetailCard::ShowStatistics(int wordID) {
+  const WordReview review = ReviewWords::Of(wordID);
+  SetLabel(txtStatBox, review.box > 0 ? std::to_string(review.box) + " of " + std::to_string(Leitner::kBoxes) : "new");
+  SetLabel(txtStatSeen, std::to_string(review.seen));
+  SetLabel(txtStatAnswers, std::to_string(review.right) + " / " + std::to_string(review.wrong));
+  SetLabel(txtStatLast, LastMet(review.last, engine::WallClock::Now()));
 }
 
 bool DetailCard::CloseTranslations() {

@@ -19,7 +19,10 @@
 //                 .Handler("ShowTranslations", &Host::ShowTranslations)
 //
 // A `Word` is shown with its picture and saved with all words; a `WordPremium`
-// without a picture and saved with all picture-scene words. A host that reports the
+// without a picture and saved with all picture-scene words. Without a picture the
+// name block moves up into the picture's place. Under the language lines the card
+// shows what the answer history knows of the word: its review box, how often it
+// was seen, its right and wrong answers and when it was last met. A host that reports the
 // card sets `analyticsEvents`: "showTranslations" is then logged on opening and
 // "favoriteHandler" on each toggle (the game result screens do).
 #pragma once
@@ -42,6 +45,8 @@ class DetailCard : public engine::Behaviour {
   // Where the first visible language line sits, and the step to the next one.
   static constexpr engine::Vec2 groupLocationOriginal{-70, 1550};
   static constexpr engine::Vec2 locationAdd{0, -140};
+  // How far the name block rises when the card shows no picture.
+  static constexpr float kNameRiseWithoutPicture = 380;
 
   // Set in the part.
   engine::Sprite favoriteIcon;
@@ -78,17 +83,26 @@ class DetailCard : public engine::Behaviour {
   template <class Record>
   void Open(Record& word, const std::string& learntName);
   void ShowFavorite();
+  void ShowPicture(const engine::Sprite& picture);
+  void ShowStatistics(int wordID);
   engine::GameObject* Child(const std::string& name) const;
   int* FavoriteStatus() const;
   void SaveShownList() const;
   void LogEvent(const std::string& event) const;
 
+  engine::GameObject* groupPicture = nullptr;
+  engine::GameObject* groupName = nullptr;
   engine::GameObject* imgDetail = nullptr;
   engine::GameObject* txtDetail = nullptr;
   engine::GameObject* txtGender = nullptr;
   engine::GameObject* btnListen = nullptr;
   engine::GameObject* btnFavorite = nullptr;
   engine::GameObject* btnDetailClose = nullptr;
+  engine::GameObject* txtStatBox = nullptr;
+  engine::GameObject* txtStatSeen = nullptr;
+  engine::GameObject* txtStatAnswers = nullptr;
+  engine::GameObject* txtStatLast = nullptr;
+  engine::Vec2 namePlace_{};
   std::array<Line, kLanguages> lines_{};
   std::variant<std::monostate, Word*, WordPremium*> shown_;
 };

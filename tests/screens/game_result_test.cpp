@@ -1,12 +1,17 @@
 // Screen tests of the game result screens "gameQuizResult" and "gameFallResult"
 // and of the detail card they open: headline and points of an ordinary and of the
 // category's last set, one row per word, the card's lines, listen and favourite
-// buttons, and the back key closing the card before it leaves.
+// buttons, the word's history under the lines, and the back key closing the card
+// before it leaves.
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ScreenTest.h"
+#include "core/AnswerHistory.h"
 #include "core/Codes.h"
+#include "engine/WallClock.h"
 #include "learn/DetailCard.h"
 
 namespace {
@@ -164,7 +169,7 @@ TEST_F(GameResultTest, TheCardShowsTheWordInEveryLanguageEachLinePlayingItsOwnRe
 
   Run("click btnListenSp");
   Run("click btnListenAr");
-  Run("click detailCard/panelDetail/btnListen");
+  Run("click detailCard/panelDetail/groupName/btnListen");
   EXPECT_EQ(audio_->PlayedClips(), (std::vector<std::string>{"words/soundssp/3", "words/soundsar/3", "words/soundsfr/3"}));
 
   Run("click btnDetailClose");
@@ -227,6 +232,63 @@ TEST_F(GameResultTest, TheBackKeyClosesTheCardFirstThenLeavesToTheCategoryList) 
   EXPECT_FALSE(AnySceneRequested());
   Run("back");
   EXPECT_TRUE(Requested("gameCategory"));
+}
+
+// The card's history line read from a fixture history, on a clock frozen at
+// 9 October 2025, 08:53 UTC, in UTC.
+class CardHistoryTest : public GameResultTest {
+ protected:
+  static constexpr std::int64_t kNow = 1'760'000'000;
+  static constexpr std::int64_t kDay = 24 * 60 * 60;
+
+  void SetUp() override {
+    GameResultTest::SetUp();
+    if (const char* tz = std::getenv("TZ")) previousTz_ = tz;
+    setenv("TZ", "UTC", 1);
+    tzset();
+    engine::WallClock::Set(kNow);
+  }
+  void TearDown() override {
+    engine::WallClock::UseSystemClock();
+    if (previousTz_) setenv("TZ", previousTz_->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+    GameResultTest::TearDown();
+  }
+  static void Answer(int wordID, const std::string& mode, bool right, std::int64_t time) {
+    engine::Prefs().AppendAnswer({.wordID = wordID, .mode = mode, .right = right, .tolerant = false, .time = time});
+  }
+
+  std::optional<std::string> previousTz_;
+};
+
+TEST_F(CardHistoryTest, TheCardShowsTheWordsBoxTimesSeenRightWrongAndLastTime) {
+  Answer(1, answer_mode::learn, true, kNow - 3 * kDay);
+  Answer(1, answer_mode::quiz, true, kNow - 2 * kDay);  // due after a day: up to box 2
+  Answer(2, answer_mode::learn, true, kNow - 2 * kDay);
+  Answer(2, answer_mode::quiz, true, kNow - kDay);
+  Answer(2, answer_mode::fall, false, kNow - 3600);  // back to box 1
+  Answer(4, answer_mode::type, true, kNow - kDay - 3600);
+  Answer(4, answer_mode::type, true, kNow - kDay - 60);  // before it is due: no box up
+  struct Case {
+    int row;
+    const char* box;
+    const char* seen;
+    const char* answers;
+    const char* last;
+  };
+  PlayedSet(kQuiz, 1, 5);
+  Open("gameQuizResult");
+  for (const Case& c : {Case{1, "2 of 5", "2", "1 / 0", "7 Oct 2025"}, Case{2, "1 of 5", "3", "1 / 1", "today 07:53"},
+                        Case{4, "1 of 5", "2", "2 / 0", "yesterday 08:52"}, Case{5, "new", "0", "0 / 0", "never"}}) {
+    SCOPED_TRACE(c.row);
+    OpenCard(c.row);
+    EXPECT_EQ(TextOf("txtStatBox"), c.box);
+    EXPECT_EQ(TextOf("txtStatSeen"), c.seen);
+    EXPECT_EQ(TextOf("txtStatAnswers"), c.answers);
+    EXPECT_EQ(TextOf("txtStatLast"), c.last);
+    Run("back");
+  }
 }
 
 }  // namespace
