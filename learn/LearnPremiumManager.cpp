@@ -18,6 +18,9 @@ void LearnPremiumManager::OpenScreen() {
   if (GlobalsManager::appLanguage == "en") txtTranslate->SetActive(false);
   seqLearnt = NextWordSequence();
   seqPostponed = NextWordSequence();
+  detailCard->onFavoriteChanged = [this] {
+    if (WordOnScreen()) ShowFavorite(btnFavorite, CurrentWord());
+  };
   wordList = GlobalsManager::GetLearnPremiumWords(group);
   GlobalsManager::wordPremiumLearntList.clear();
   if (wordList.empty()) {
@@ -86,6 +89,10 @@ void LearnPremiumManager::FavoriteHandler() {
   GlobalsManager::SavePremiumWordValuesJSON();
 }
 
+void LearnPremiumManager::ShowTranslations() {
+  if (WordOnScreen()) detailCard->ShowTranslations(CurrentWord());
+}
+
 void LearnPremiumManager::ShowFavorite(engine::GameObject* button, const WordPremium& word) const {
   button->GetComponent<engine::Image>()->sprite = word.favoriteStatus != 0 ? favoriteIcon : unfavoriteIcon;
 }
@@ -98,12 +105,14 @@ MOTMOT_REGISTER(LearnPremiumManager) {
       .Handler("Learnt", &LearnPremiumManager::Learnt)
       .Handler("Postponed", &LearnPremiumManager::Postponed)
       .Handler("FavoriteHandler", &LearnPremiumManager::FavoriteHandler)
+      .Handler("ShowTranslations", &LearnPremiumManager::ShowTranslations)
       .Handler("PlayWord", &LearnPremiumManager::PlayWord)
       .Field("favoriteIcon", &LearnPremiumManager::favoriteIcon)
       .Field("unfavoriteIcon", &LearnPremiumManager::unfavoriteIcon)
       .Field("autoShowIcon", &LearnPremiumManager::autoShowIcon)
       .Field("noAutoShowIcon", &LearnPremiumManager::noAutoShowIcon)
       .Field("soundManager", &LearnPremiumManager::soundManager)
+      .Field("detailCard", &LearnPremiumManager::detailCard)
       .Object("imgWord", &LearnPremiumManager::imgWord)
       .Object("imgTarget", &LearnPremiumManager::imgTarget)
       .Object("txtWord", &LearnPremiumManager::txtWord)

@@ -1,7 +1,8 @@
 // Controller of "learnPremium": walks through the objects of one picture scene.
 // Each object is shown on its background with the marker over it, its name in
 // the language being learnt and in English; the player marks it learnt or
-// postponed, and after the last one the learning result opens.
+// postponed, and after the last one the learning result opens. The detail card
+// shows the object on screen in every language.
 #pragma once
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "core/SoundManager.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
+#include "learn/DetailCard.h"
 
 class LearnPremiumManager : public Screen {
  public:
@@ -30,6 +32,7 @@ class LearnPremiumManager : public Screen {
   engine::Sprite favoriteIcon, unfavoriteIcon;
   engine::Sprite autoShowIcon, noAutoShowIcon;
   SoundManager* soundManager = nullptr;
+  DetailCard* detailCard = nullptr;
   engine::Sequence seqLearnt, seqPostponed;
   std::string activeSceneName;
 
@@ -37,14 +40,18 @@ class LearnPremiumManager : public Screen {
   void Learnt();
   void Postponed();
   void FavoriteHandler();
+  // The detail card for the object on screen.
+  void ShowTranslations();
   void PlayWord(std::string language, int wordID);
 
  protected:
   std::string ScreenEvent() const override { return ""; }
   std::string ParentScene() const override { return "startPremium"; }
+  bool CloseOverlay() override { return detailCard->CloseTranslations(); }
   void OpenScreen() override;
 
  private:
+  bool WordOnScreen() const { return currentItem < WordCount(); }
   WordPremium& CurrentWord() const { return *wordList[static_cast<std::size_t>(currentItem)]; }
   int WordCount() const { return static_cast<int>(wordList.size()); }
   engine::Sequence NextWordSequence();

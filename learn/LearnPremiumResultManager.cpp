@@ -66,11 +66,17 @@ void LearnPremiumResultManager::AddRow(int index, const WordPremium& word) {
   SetText(_wordRowPrefab->FindDescendant("txtTranslate"), word.wordNameEn);
   if (GlobalsManager::appLanguage == "en") _wordRowPrefab->FindDescendant("txtTranslate")->SetActive(false);
   SetOnlyAction(_wordRowPrefab->FindDescendant("btnListen"), "PlayWord", {GlobalsManager::appLanguage, word.wordID});
+  SetOnlyAction(_wordRowPrefab->FindDescendant("btnTranslation"), "ShowTranslations", {index});
 }
 
 void LearnPremiumResultManager::FitList(int rows) {
   panelList->rect.sizeDelta = {0, kRowStep * static_cast<float>(rows) + kRowStep};
   panelScroll->GetComponent<engine::ScrollRect>()->SetVerticalNormalizedPosition(1);
+}
+
+void LearnPremiumResultManager::ShowTranslations(int itemNo) {
+  if (itemNo < 0 || itemNo >= VisitCount()) return;
+  detailCard->ShowTranslations(*GlobalsManager::wordPremiumLearntList[static_cast<std::size_t>(itemNo)]);
 }
 
 void LearnPremiumResultManager::PlayWord(std::string language, int wordID) {
@@ -79,9 +85,11 @@ void LearnPremiumResultManager::PlayWord(std::string language, int wordID) {
 
 MOTMOT_REGISTER(LearnPremiumResultManager) {
   Screen::Register<LearnPremiumResultManager>("LearnPremiumResultManager")
+      .Handler("ShowTranslations", &LearnPremiumResultManager::ShowTranslations)
       .Handler("PlayWord", &LearnPremiumResultManager::PlayWord)
       .Field("wordRowPrefab", &LearnPremiumResultManager::wordRowPrefab)
       .Field("soundmanager", &LearnPremiumResultManager::soundmanager)
+      .Field("detailCard", &LearnPremiumResultManager::detailCard)
       .Object("panelContent", &LearnPremiumResultManager::panelContent)
       .Object("txtLearntCount", &LearnPremiumResultManager::txtLearntCount)
       .Object("txtLeftCount", &LearnPremiumResultManager::txtLeftCount)

@@ -1,7 +1,8 @@
 // Screen tests of the picture scenes: the entry "startPremium", learning
-// "learnPremium", its result "learnPremiumResult" and the game "playPremium"; and
-// the check that every object's marker lands on the object's own pixels in the
-// composed background.
+// "learnPremium", its result "learnPremiumResult" and the detail card both open,
+// and the game "playPremium"; and the check that every object's marker lands on
+// the object's own pixels in the composed background.
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "ScreenTest.h"
 #include "core/Catalogue.h"
+#include "core/WordMedia.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ class PictureScenesTest : public ScreenTest {
     return ids;
   }
   static float BarShare(const char* bar, const char* track) { return Width(bar) / Width(track); }
+  static std::string Picture(const char* name) { return engine::Find(name)->GetComponent<engine::Image>()->sprite.path; }
 };
 
 // --- Entry ---------------------------------------------------------------------
@@ -207,6 +210,98 @@ TEST_F(PictureScenesTest, ResultListsTheVisitWithAListenButtonPerRowAndBackLeads
   EXPECT_EQ(audio_->PlayedClips().back(), "words/soundsfr/2");
   Run("back");
   EXPECT_EQ(Scene(), "startPremium");
+}
+
+// --- Detail card -----------------------------------------------------------------
+
+// The card for a built-in object: its names in every language, each line playing
+// that language's recording of the object, no picture (the object stands in the
+// scene behind the card), and the back key closing only the card.
+TEST_F(PictureScenesTest, LearningOpensTheCardForTheObjectOnScreen) {
+  GlobalsManager::premiumGroup = 1;
+  GlobalsManager::wordSoundStatus = 0;
+  Open("learnPremium");
+  Run("click btnLearnt");
+  const WordPremium& cow = *GlobalsManager::wordPremiumList[1];
+  ASSERT_EQ(cow.wordID, 100102);
+  EXPECT_FALSE(Visible("detailCard"));
+  Run("click btnTranslations");
+
+  ASSERT_TRUE(Visible("detailCard"));
+  EXPECT_EQ(TextOf("txtDetail"), "la vache");
+  EXPECT_EQ(TextOf("txtWordEn"), "cow");
+  EXPECT_EQ(TextOf("txtWordDe"), "die Kuh");
+  EXPECT_EQ(TextOf("txtWordAr"), cow.wordNameAr);
+  EXPECT_TRUE(Visible("groupAr"));
+  EXPECT_FALSE(Visible("groupPicture"));
+  EXPECT_FALSE(Visible("txtGender"));
+  for (const char* language : {"en", "sp", "jp", "ar"}) {
+    std::string suffix = language;
+    suffix[0] = static_cast<char>(std::toupper(suffix[0]));
+    Run("click btnListen" + suffix);
+    EXPECT_EQ(audio_->PlayedClips().back(), std::string("words/sounds") + language + "/100102");
+    EXPECT_FALSE(WordRecording(language, cow.wordID).empty()) << language << ": the object has its recording";
+  }
+  Run("click groupName/btnListen");
+  EXPECT_EQ(audio_->PlayedClips().back(), "words/soundsfr/100102");
+
+  Run("back");
+  EXPECT_FALSE(Visible("detailCard"));
+  EXPECT_EQ(Scene(), "learnPremium");
+  EXPECT_FALSE(AnySceneRequested());
+  EXPECT_EQ(TextOf("txtWord"), "la vache") << "the visit goes on where it was";
+  Run("back");
+  EXPECT_TRUE(Requested("startPremium"));
+}
+
+TEST_F(PictureScenesTest, TheCardsFavouriteIsSavedAtOnceAndShownOnTheScreensHeartToo) {
+  UseScene(2);
+  Open("learnPremium");
+  Run("click btnTranslations");
+  EXPECT_EQ(Picture("detailCard/panelDetail/groupName/btnFavorite"), "ui/icon-heart-outline");
+  Run("click detailCard/panelDetail/groupName/btnFavorite");
+  EXPECT_EQ(Picture("detailCard/panelDetail/groupName/btnFavorite"), "ui/icon-heart");
+  EXPECT_EQ(StoredPremium(1, "favoriteStatus"), 1);
+  Run("click btnDetailClose");
+  EXPECT_EQ(Picture("groupWord/btnFavorite"), "ui/heart");
+  Run("click groupWord/btnFavorite");
+  Run("click btnTranslations");
+  EXPECT_EQ(Picture("detailCard/panelDetail/groupName/btnFavorite"), "ui/icon-heart-outline") << "the card reads the state";
+  EXPECT_EQ(StoredPremium(1, "favoriteStatus"), 0);
+}
+
+TEST_F(PictureScenesTest, EachResultRowOpensTheCardOfItsObjectWithItsHistory) {
+  GlobalsManager::premiumGroup = 1;
+  Open("learnPremium");
+  Run("click btnLearnt");
+  Run("click btnPostponed");
+  for (int i = 2; i < static_cast<int>(GlobalsManager::GetPremiumWordsCount(1)); ++i) Run("click btnLearnt");
+  ASSERT_EQ(Scene(), "learnPremiumResult");
+
+  Run("click wordRowPrefab2/btnTranslation");
+  ASSERT_TRUE(Visible("detailCard"));
+  EXPECT_EQ(TextOf("txtDetail"), "la vache");
+  EXPECT_EQ(TextOf("txtStatBox"), "new") << "postponed, so not yet in a box";
+  EXPECT_EQ(TextOf("txtStatSeen"), "1");
+  Run("click detailCard/panelDetail/groupName/btnFavorite");
+  EXPECT_EQ(StoredPremium(100102, "favoriteStatus"), 1);
+  Run("click wordRowPrefab1/btnTranslation");
+  EXPECT_EQ(TextOf("txtDetail"), "le cheval") << "the one card shows the new row";
+  EXPECT_EQ(TextOf("txtStatBox"), "1 of 5");
+
+  Run("back");
+  EXPECT_FALSE(Visible("detailCard"));
+  EXPECT_EQ(Scene(), "learnPremiumResult");
+  const engine::Rect listen = engine::Find("wordRowPrefab1/btnListen")->WorldRect();
+  Run("tap " + std::to_string(listen.x + listen.w / 2) + " " + std::to_string(1440 - (listen.y + listen.h / 2)));
+  EXPECT_EQ(audio_->PlayedClips().back(), "words/soundsfr/100101");
+  EXPECT_FALSE(Visible("detailCard")) << "the row's listen button lies above the row's card button";
+  const engine::Rect name = engine::Find("wordRowPrefab1/txtWord")->WorldRect();
+  Run("tap " + std::to_string(name.x + 20) + " " + std::to_string(1440 - (name.y + name.h / 2)));
+  EXPECT_TRUE(Visible("detailCard")) << "a tap on the row's name opens the card";
+  Run("back");
+  Run("back");
+  EXPECT_TRUE(Requested("startPremium"));
 }
 
 // --- Play ----------------------------------------------------------------------
