@@ -3,12 +3,15 @@
 // or a power cut. Keys and values always travel as bound parameters.
 #include "engine/SqlitePrefBackend.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
-#include <system_error>
 
 namespace engine {
 namespace {
@@ -149,6 +152,7 @@ void PrefBackend::CreateParentFolders() const {
 }
 
 void PrefBackend::OpenForWriting() {
+  CreateWhenMissing();
   Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path_);
   if (sqlite3_db_readonly(db_.get(), "main") == 1)
     throw PrefBackendError(path_ + ": cannot write: the file is read-only", SQLITE_READONLY);
@@ -329,6 +333,51 @@ int RecoverRows(const std::string& damaged, const std::string& fresh) {
 void PrefBackend::RollBackIfOpen() {
   if (sqlite3_get_autocommit(db_.get()) == 0)
     sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+namespace {
+bool Sync(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+}
+}  // namespace
+
+// A missing file is first made whole in a draft beside it: the schema and the
+// write-ahead-log mode in one go, without a journal or syncs, then flushed once and
+// linked into place, which never replaces a file another game made meanwhile. That
+// costs two syncs where creating it in place costs one per step. When anything
+// fails the draft goes, and the file is created in place as before.
+void PrefBackend::CreateWhenMissing() {
+  std::error_code error;
+  if (std::filesystem::exists(path_, error) || error) return;
+  std::string draft = path_ + ".new-XXXXXX";
+  const int fd = mkstemp(draft.data());
+  if (fd < 0) return;
+  close(fd);
+  bool made = false;
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  db_.reset(db);
+  try {
+    if (rc == SQLITE_OK) {
+      Execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", "cannot start the new file");
+      Execute(kSchema, "cannot create the tables");
+      CreateAnswerTable();
+      Execute("COMMIT; PRAGMA journal_mode=WAL", "cannot finish the new file");
+      made = true;
+    }
+  } catch (const PrefBackendError&) {
+  }
+  answerStatements_.reset();
+  db_.reset();
+  made = made && !std::filesystem::exists(draft + "-wal", error) && Sync(draft, O_RDONLY) &&
+         link(draft.c_str(), path_.c_str()) == 0;
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(draft + suffix, error);
+  const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+  if (made) Sync(folder.empty() ? "." : folder.string(), O_RDONLY | O_DIRECTORY);
 }
 
 }  // namespace engine

@@ -78,6 +78,7 @@ class PrefBackend {
   };
 
   void CreateParentFolders() const;
+  void CreateWhenMissing();
   void OpenForWriting();
   void OpenReadOnly();
   void OpenImmutable();

@@ -240,6 +240,34 @@ TEST_F(PrefStoreFileTest, CreatesMissingParentFolders) {
   EXPECT_EQ(PrefStore(nested).GetInt("points"), 1);
 }
 
+
+// A first start makes the file whole before it is used: every table, write-ahead
+// logging, and no draft left beside it.
+TEST_F(PrefStoreFileTest, NewFileIsCompleteInWriteAheadModeWithNoDraftLeft) {
+  {
+    PrefStore store(path_);
+    ASSERT_TRUE(store.IsPersistent());
+    store.AppendAnswer({.wordID = 3, .mode = "quiz", .right = true, .tolerant = false, .time = 1700000000});
+    ASSERT_TRUE(store.Commit());
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"prefs.sqlite"});
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::vector<std::string> rows;
+  sqlite3_exec(
+      db, "PRAGMA journal_mode; SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+      [](void* out, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
+        return 0;
+      },
+      &rows, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(rows, (std::vector<std::string>{"wal", "answers", "ints", "strings"}));
+  EXPECT_EQ(PrefStore(path_).Answers().size(), 1u);
+}
 TEST_F(PrefStoreFileTest, UnopenablePathLogsOneLineAndWorksInMemory) {
   std::ofstream(folder_ / "notAFolder") << "x";
   const std::string path = (folder_ / "notAFolder" / "prefs.sqlite").string();
