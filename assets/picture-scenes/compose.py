@@ -13,6 +13,8 @@ rectangle, so the marker falls on the object by construction.
 Outputs, under RESOURCE_ROOT/wordsPremium:
   background/<n>.jpg          the background picture n (opaque, so JPEG: it
                               decodes in a third of the time a PNG takes)
+  background/<n>.half.jpg     the same at half size, which windows up to
+                              1280 x 720 decode instead, in a third of the time
   thumbnail/<n>.jpg           a small copy for the scene's card on the entry screen
   marker.png                  the marker drawn over an object (from marker.svg)
   composition/<n>.json        per object: position and scale in the screen's
@@ -143,6 +145,8 @@ def write(recipe, picture, labels, placed, resource_root):
     number = recipe["background"]
     root = os.path.join(resource_root, "wordsPremium")
     save_jpeg(picture, os.path.join(root, "background", f"{number}.jpg"))
+    half = (WIDTH // 2, HEIGHT // 2)
+    save_jpeg(picture.resize(half, Image.LANCZOS), os.path.join(root, "background", f"{number}.half.jpg"))
     save_jpeg(picture.resize(THUMBNAIL_SIZE, Image.LANCZOS), os.path.join(root, "thumbnail", f"{number}.jpg"))
     svg.save_png(Image.fromarray(labels, "L"), os.path.join(root, "composition", f"{number}-labels.png"))
     data = {"background": number, "name": recipe["name"], "size": [WIDTH, HEIGHT],
