@@ -33,7 +33,13 @@ class RecentCache {
     total_ = 0;
   }
 
+  // Adds or replaces the value of `key`, as the most recently used.
   Value& Insert(const Key& key, Value value, std::size_t weight = 1) {
+    if (auto old = entries_.find(key); old != entries_.end()) {
+      total_ -= old->second.weight;
+      recent_.erase(old->second.recent);
+      entries_.erase(old);
+    }
     while (!recent_.empty() && total_ + weight > limit_) DropOldest();
     recent_.push_front(key);
     total_ += weight;

@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include "engine/Log.h"
+#include "platform/sdl/ReducedJpeg.h"
 
 namespace platform_sdl {
 namespace {
@@ -236,7 +237,7 @@ bool Renderer::CoversCanvas(const DrawItem& item, const SDL_Rect& canvas) {
   };
   if (ToSdl(item.color).a != 255 || !covers(item.rect)) return false;
   if (item.type == engine::ImageType::Filled && item.fillAmount < 1) return false;
-  const LoadedPicture* picture = item.file.empty() ? nullptr : Picture(item.file);
+  const LoadedPicture* picture = PictureOf(item);
   if (!picture) return true;
   if (!picture->opaque) return false;
   return !item.preserveAspect || covers(FitAspect(item.rect, picture->width, picture->height));
@@ -252,15 +253,25 @@ void Renderer::DrawLetterbox(const Viewport& viewport) {
     if (bar.w > 0 && bar.h > 0) FillRect(bar, kLetterboxColor);
 }
 
-Renderer::LoadedPicture* Renderer::Picture(const std::string& file) {
-  if (LoadedPicture* found = pictures_.Find(file)) return found;
+Renderer::LoadedPicture* Renderer::Picture(const std::string& file, SDL_Point covers) {
+  const bool sized = covers.x > 0 && covers.y > 0;
+  LoadedPicture* found = pictures_.Find(file);
+  if (found && (!found->reduced || (sized && found->width >= covers.x && found->height >= covers.y))) return found;
   if (missing_.count(file)) return nullptr;
-  SurfacePtr surface(IMG_Load(file.c_str()));
+  int reduction = 1;
+  SurfacePtr surface = sized && IsJpegFile(file)
+                           ? LoadJpegCovering(file, covers.x, covers.y, reduction)
+                           : nullptr;
   LoadedPicture loaded;
+  loaded.reduced = surface && reduction > 1;
+  loaded.opaque = surface != nullptr;  // a JPEG has no transparency
+  if (!surface) {
+    surface.reset(IMG_Load(file.c_str()));
+    loaded.opaque = surface && IsOpaque(surface.get());
+  }
   if (surface) {
     loaded.width = surface->w;
     loaded.height = surface->h;
-    loaded.opaque = IsOpaque(surface.get());
     if (software_) loaded.pixels = ArgbPixels(std::move(surface), loaded.storage);
     else loaded.texture.reset(SDL_CreateTextureFromSurface(sdl_, surface.get()));
   }
@@ -272,6 +283,15 @@ Renderer::LoadedPicture* Renderer::Picture(const std::string& file) {
   if (loaded.texture) SDL_SetTextureScaleMode(loaded.texture.get(), SDL_ScaleModeLinear);
   std::size_t bytes = ArgbBytes(loaded.width, loaded.height);
   return &pictures_.Insert(file, std::move(loaded), bytes);
+}
+
+// The picture an item draws, decoded no larger than the item's rectangle needs
+// (a 9-sliced picture whole, as its border is counted in its own pixels).
+Renderer::LoadedPicture* Renderer::PictureOf(const DrawItem& item) {
+  if (item.file.empty()) return nullptr;
+  if (item.type == engine::ImageType::Sliced) return Picture(item.file);
+  SDL_Point covers{static_cast<int>(std::ceil(item.rect.w)), static_cast<int>(std::ceil(item.rect.h))};
+  return Picture(item.file, covers);
 }
 
 // The picture's own texture; with the software renderer made on first use, as most
@@ -338,7 +358,7 @@ void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
 }
 
 void Renderer::DrawImage(const DrawItem& item) {
-  LoadedPicture* picture = item.file.empty() ? nullptr : Picture(item.file);
+  LoadedPicture* picture = PictureOf(item);
   PixelRect rect = item.rect;
   if (picture && item.type == engine::ImageType::Sliced && item.border > 0) return DrawSliced(item, *picture);
   if (picture && item.preserveAspect) rect = FitAspect(rect, picture->width, picture->height);

@@ -50,10 +50,13 @@ class Renderer {
     SurfacePtr pixels;    // software renderer: 32-bit ARGB, the source of the prepared copies
     SurfacePtr storage;   // software renderer: the decoded picture when `pixels` views it
     bool opaque = false;  // no transparent pixel: drawn without blending when not faded
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // as decoded
+    bool reduced = false;       // decoded smaller than stored (see Picture)
   };
-  // A loaded picture file (null when it does not load; logged once).
-  LoadedPicture* Picture(const std::string& file);
+  // A loaded picture file (null when it does not load; logged once). A JPEG drawn
+  // over at most `covers` output pixels is decoded reduced, no smaller than that,
+  // and decoded again should it later be drawn larger or asked for whole (no size).
+  LoadedPicture* Picture(const std::string& file, SDL_Point covers = {0, 0});
 
  private:
   struct LabelKey {
@@ -78,6 +81,7 @@ class Renderer {
     }
   };
 
+  LoadedPicture* PictureOf(const DrawItem& item);
   std::optional<std::size_t> LastCoveringItem(const DrawList& list);
   bool CoversCanvas(const DrawItem& item, const SDL_Rect& canvas);
   void DrawLetterbox(const Viewport& viewport);

@@ -1,12 +1,13 @@
 // Drawing of a small synthetic scene checked at known pixels: letterbox, plain
 // and tinted pictures, button tints, 9-slicing, radial fill, preserved aspect,
-// scroll view clipping, draw order and what is never drawn; the draw list that
-// decides when a window redraws; screenshot files.
+// scroll view clipping, draw order and what is never drawn; JPEGs decoded at a
+// reduced size; the draw list that decides when a window redraws; screenshot files.
 #include <gtest/gtest.h>
 
 #include "SdlTestScenes.h"
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/OffscreenDisplay.h"
+#include "platform/sdl/Renderer.h"
 
 using sdl_test::Place;
 using sdl_test::Rgba;
@@ -318,6 +319,87 @@ TEST(ScreenshotTest, WritesAPngOfTheAskedSizeOrSaysWhyNot) {
   EXPECT_NE(display.Screenshot(scene, file, 0, 480), "");
   EXPECT_NE(display.Screenshot(scene, file, 640, 100000), "");
   EXPECT_NE(display.Screenshot(scene, "/nonexistent-dir/shot.png", 640, 480), "");
+}
+
+// A JPEG whose left half is red and right half blue.
+std::string WriteHalvesJpeg(const std::string& name, int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Rect left{0, 0, width / 2, height}, right{width / 2, 0, width - width / 2, height};
+  SDL_FillRect(s, &left, SDL_MapRGB(s->format, 255, 0, 0));
+  SDL_FillRect(s, &right, SDL_MapRGB(s->format, 0, 0, 255));
+  std::string file = (sdl_test::ScratchDir() / (name + ".jpg")).string();
+  IMG_SaveJPG(s, file.c_str(), 95);
+  SDL_FreeSurface(s);
+  return file;
+}
+
+// A large JPEG is decoded at 1/2, 1/4 or 1/8 of its size, never below what it
+// covers, again in full when it is asked for whole, and a PNG always in full.
+TEST(ReducedPictureTest, JpegIsDecodedNoSmallerThanItIsDrawn) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(sdl, nullptr) << SDL_GetError();
+  {
+    platform_sdl::Renderer renderer(sdl);
+    std::string jpeg = WriteHalvesJpeg("halves", 1024, 512);
+    struct Case {
+      SDL_Point covers;
+      int width, height;
+      bool reduced;
+    } cases[] = {{{100, 50}, 128, 64, true}, {{129, 10}, 256, 128, true}, {{120, 60}, 256, 128, true},
+                 {{300, 150}, 512, 256, true}, {{513, 1}, 1024, 512, false}, {{100, 50}, 1024, 512, false}};
+    for (const Case& c : cases) {
+      auto* picture = renderer.Picture(jpeg, c.covers);
+      ASSERT_NE(picture, nullptr);
+      EXPECT_EQ(picture->width, c.width) << c.covers.x << " x " << c.covers.y;
+      EXPECT_EQ(picture->height, c.height) << c.covers.x << " x " << c.covers.y;
+      EXPECT_EQ(picture->reduced, c.reduced) << c.covers.x << " x " << c.covers.y;
+    }
+    platform_sdl::Renderer fresh(sdl);
+    EXPECT_EQ(fresh.Picture(jpeg, {100, 50})->width, 128);
+    EXPECT_EQ(fresh.Picture(jpeg)->width, 1024) << "asked for whole";
+    auto png = sdl_test::WritePicture("wide-png", 1024, 512, [](int, int) { return kRed; });
+    EXPECT_EQ(fresh.Picture(png.file, {100, 50})->width, 1024);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(target);
+}
+
+TEST_F(RenderTest, ReducedJpegBackgroundShowsItsPicture) {
+  std::string jpeg = WriteHalvesJpeg("background", 2560, 1440);
+  sdl_test::AddImage(Place(scene_.root(), "background", {0, 0, 2560, 1440}), {1, 1, 1, 1}, {"background", jpeg});
+  Render();
+  EXPECT_TRUE(At(200, 700).Near(kRed, 8));
+  EXPECT_TRUE(At(1200, 100).Near(kRed, 8));
+  EXPECT_TRUE(At(1360, 1300).Near(kBlue, 8));
+  EXPECT_TRUE(At(2400, 700).Near(kBlue, 8));
+}
+
+// The half-size copy beside a JPEG is decoded in its place whenever it is big
+// enough (here green where the stored picture is red and blue).
+TEST(ReducedPictureTest, HalfSizeCopyStandsInWhenItCovers) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(sdl, nullptr) << SDL_GetError();
+  {
+    std::string jpeg = WriteHalvesJpeg("copied", 1024, 512);
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 512, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(green, nullptr, SDL_MapRGB(green->format, 0, 255, 0));
+    IMG_SaveJPG(green, (sdl_test::ScratchDir() / "copied.half.jpg").c_str(), 95);
+    SDL_FreeSurface(green);
+    platform_sdl::Renderer renderer(sdl);
+    auto* small = renderer.Picture(jpeg, {200, 100});
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->width, 256);
+    EXPECT_TRUE(small->reduced);
+    EXPECT_TRUE(sdl_test::PixelAt(small->pixels.get(), 10, 10).Near(kGreen));
+    auto* large = renderer.Picture(jpeg, {600, 300});
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->width, 1024);
+    EXPECT_TRUE(sdl_test::PixelAt(large->pixels.get(), 10, 10).Near(kRed));
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(target);
 }
 
 }  // namespace
