@@ -3,8 +3,8 @@
 entry to the picture scenes, the farm learnt object by object, its result, and
 the farm played to its checkpoint by a program that reads the question through
 the driver, finds the object's place in the object table and taps there (checked
-against the target the dump shows). Takes a screenshot of every screen and
-checks the stored progress.
+against the target the dump shows). The detail card is opened on both learning
+screens. Takes a screenshot of every screen and checks the stored progress.
 
 usage: picture_scene_road.py MOTMOT OUTDIR"""
 import csv
@@ -53,12 +53,26 @@ def main():
     game.run("expect-scene learnPremium")
     game.run("expect-text txtWord le cheval")
     game.run(f"screenshot {out}/2-learn.png")
+    game.run("click btnTranslations")
+    game.run("expect-text txtDetail le cheval")
+    game.run("expect-text txtWordDe das Pferd")
+    game.run(f"screenshot {out}/2-learn-card.png")
+    game.run("back")
+    game.run("expect-active detailCard false")
+    game.run("expect-scene learnPremium")
     for i in range(len(objects)):
         game.run("click btnLearnt" if i % 4 else "click btnPostponed")
         if i == 7:
             game.run(f"screenshot {out}/3-learn-sun.png")
     game.run("expect-scene learnPremiumResult")
     game.run(f"screenshot {out}/4-learn-result.png")
+    game.run("click wordRowPrefab2/btnTranslation")
+    game.run("expect-text txtDetail la vache")
+    game.run("expect-text txtStatBox 1 of 5")
+    game.run("click detailCard/panelDetail/groupName/btnFavorite")
+    game.run(f"screenshot {out}/4-learn-result-card.png")
+    game.run("back")
+    game.run("expect-scene learnPremiumResult")
     game.run("back")
 
     game.run("click groupScene1/btnPlay")
@@ -79,6 +93,7 @@ def main():
     stored = json.loads(prefs["strings"]["premiumWords"])["Items"]
     assert sum(w["playStatus"] for w in stored) == 5, "five objects found"
     assert sum(w["learnStatus"] for w in stored) == len(objects) - 3, "three of the farm postponed"
+    assert [w["favoriteStatus"] for w in stored if w["wordID"] == 100102] == [1], "the cow made a favourite on its card"
     assert game.close() == 0
     print("picture_scene_road: 1 passed, 0 failed")
 
