@@ -9,6 +9,7 @@ std::string SectionScene(int section) {
     case Section::Quiz: return "gameQuiz";
     case Section::Fall: return "gameFall";
     case Section::Type: return "gameType";
+    case Section::Listen: return "gameListen";
     default: return "";
   }
 }
@@ -16,7 +17,8 @@ std::string SectionScene(int section) {
 WordList* SectionWordList(int section) {
   switch (section) {
     case Section::Learn: return &GlobalsManager::wordLearntList;
-    case Section::Quiz: return &GlobalsManager::wordQuizList;
+    case Section::Quiz:
+    case Section::Listen: return &GlobalsManager::wordQuizList;
     case Section::Fall: return &GlobalsManager::wordFallList;
     default: return nullptr;
   }

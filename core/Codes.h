@@ -11,6 +11,7 @@ constexpr int Learn = 1;
 constexpr int Quiz = 2;
 constexpr int Fall = 3;
 constexpr int Type = 4;
+constexpr int Listen = 5;
 }  // namespace Section
 
 // `selectedGameType` and the game argument of the word counters.
@@ -18,6 +19,7 @@ namespace GameType {
 constexpr int Fall = 1;
 constexpr int Quiz = 2;
 constexpr int Type = 3;
+constexpr int Listen = 4;  // the listening quiz, whose statuses are kept apart from the word list
 }  // namespace GameType
 
 // `SoundManager::PlaySystemSound` codes.
@@ -32,6 +34,7 @@ constexpr int Tick = 6;
 
 // The scene that plays a section ("" for a code without one).
 std::string SectionScene(int section);
-// The session list a section's screen fills (learnt, quiz or falling-words words);
+// The session list a section's screen fills (learnt, quiz or falling-words words;
+// the listening quiz fills the quiz's list);
 // nullptr for a section without one.
 WordList* SectionWordList(int section);

@@ -52,6 +52,9 @@ class GlobalsManager {
   static inline const StringPref prefsCategories{"categories", ""};
   static inline const StringPref prefsMissions{"missions", ""};
   static inline const StringPref prefsPremiumWords{"premiumWords", ""};
+  // The words won in the listening quiz, as a JSON array of word ids ("[1,2,3]"),
+  // kept apart so that the stored word list keeps its format.
+  static inline const StringPref prefsListenWords{"listenWords", ""};
   static inline const IntPref prefsPoints{"points", 0};
   static inline const IntPref prefsTotalCoins{"totalCoins", 0};
   static inline const IntPref prefsCountPrizes{"countPrizes", 4};
@@ -211,6 +214,8 @@ class GlobalsManager {
   static WordList GetLearnWords(int categoryID);
   static WordList GetFallWords(int categoryID);
   static WordList GetQuizWords(int categoryID);
+  // The listening quiz's set: as GetQuizWords, by the listening status.
+  static WordList GetListenWords(int categoryID);
   static std::shared_ptr<Word> GetTypeWord(int categoryID);
   static WordList GetMyWords();
   static WordList GetFavorites();

@@ -3,9 +3,12 @@
 // and the letter operations of the spelling game.
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 
+#include "core/Codes.h"
 #include "core/GlobalsManager.h"
+#include "core/ListenWords.h"
 #include "engine/Log.h"
 #include "engine/Utf8.h"
 
@@ -60,16 +63,22 @@ WordList WordsOfCategory(int categoryID) {
   return Where(GlobalsManager::wordList, [categoryID](const Word& w) { return w.categoryID == categoryID; });
 }
 
-// The next `count` words of the category not yet done (status 0) in ascending id;
-// once none is left, `count` words of the category in random order.
-WordList NextWords(int categoryID, int Word::*status, int count, const char* logWhenAllDone) {
+// The next `count` words of the category not yet done in ascending id; once none
+// is left, `count` words of the category in random order.
+template <class IsDone>
+WordList NextWordsWhere(int categoryID, IsDone isDone, int count, const char* logWhenAllDone) {
   WordList toDo = FirstOf(
       Where(ByAscendingId(GlobalsManager::wordList),
-            [categoryID, status](const Word& w) { return w.categoryID == categoryID && w.*status == 0; }),
+            [categoryID, &isDone](const Word& w) { return w.categoryID == categoryID && !isDone(w); }),
       count);
   if (!toDo.empty()) return toDo;
   if (logWhenAllDone) engine::Log(logWhenAllDone);
   return FirstOf(InRandomOrder(WordsOfCategory(categoryID)), count);
+}
+
+// The same, with "done" meaning a status field of 1 or more.
+WordList NextWords(int categoryID, int Word::*status, int count, const char* logWhenAllDone) {
+  return NextWordsWhere(categoryID, [status](const Word& w) { return w.*status != 0; }, count, logWhenAllDone);
 }
 
 WordPremiumList ObjectsOfScene(int categoryID) {
@@ -100,6 +109,12 @@ int GlobalsManager::GetLearntWordsCount(int categoryID) {
 }
 
 int GlobalsManager::GetGameWordsCount(int GameType, int categoryID, int countType) {
+  if (GameType == GameType::Listen) {
+    const std::set<int> heard = ListenWords::Done();
+    return CountWhere(wordList, [&](const Word& w) {
+      return (heard.contains(w.wordID) ? 1 : 0) == countType && (categoryID == 0 || w.categoryID == categoryID);
+    });
+  }
   int Word::*status = GameType == 1 ? &Word::fallStatus : GameType == 2 ? &Word::quizStatus
                       : GameType == 3 ? &Word::typeStatus : nullptr;
   if (!status) return 0;
@@ -138,6 +153,12 @@ WordList GlobalsManager::GetFallWords(int categoryID) {
 
 WordList GlobalsManager::GetQuizWords(int categoryID) {
   return NextWords(categoryID, &Word::quizStatus, setCountQuiz, nullptr);
+}
+
+WordList GlobalsManager::GetListenWords(int categoryID) {
+  const std::set<int> heard = ListenWords::Done();
+  return NextWordsWhere(categoryID, [&heard](const Word& w) { return heard.contains(w.wordID); }, setCountQuiz,
+                        nullptr);
 }
 
 std::shared_ptr<Word> GlobalsManager::GetTypeWord(int categoryID) {
