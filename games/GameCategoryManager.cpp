@@ -23,6 +23,7 @@ constexpr GameRow kGames[] = {
     {GameType::Fall, "Play - Falling Words", "gameFall", Section::Fall, GlobalsManager::setCountFall},
     {GameType::Quiz, "Play - Photo Quiz", "gameQuiz", Section::Quiz, GlobalsManager::setCountQuiz},
     {GameType::Type, "Play - Typing (Spelling)", "gameType", Section::Type, 1},
+    {GameType::Listen, "Play - Listening Quiz", "gameListen", Section::Listen, GlobalsManager::setCountQuiz},
 };
 
 const GameRow* RowOf(int gameType) {

@@ -2,6 +2,7 @@
 #include "games/GameQuizManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Codes.h"
 #include "core/GlobalsManager.h"
@@ -29,9 +30,11 @@ engine::Text* TextOf(engine::GameObject* label) { return label->GetComponent<eng
 }  // namespace
 
 // The set and its working copies: one to ask from, one to draw decoys from, one to mark at the checkpoint.
-int GameQuizManager::PickSet() {
+int GameQuizManager::PickSet() { return TakeSet(GlobalsManager::GetQuizWords(GlobalsManager::selectedCategoryID)); }
+
+int GameQuizManager::TakeSet(WordList set) {
   GlobalsManager::wordQuizList.clear();
-  GlobalsManager::wordQuizList = GlobalsManager::GetQuizWords(GlobalsManager::selectedCategoryID);
+  GlobalsManager::wordQuizList = std::move(set);
   selectList = GlobalsManager::wordQuizList;
   firstCopyList = GlobalsManager::wordQuizList;
   secondCopyList = GlobalsManager::wordQuizList;
@@ -67,7 +70,7 @@ void GameQuizManager::StartTurn() {
   ChooseAskedWord();
   ChooseDecoys();
   ShowWordPanel();
-  if (GlobalsManager::wordSoundStatus == 1) PlayWord(GlobalsManager::appLanguage, targetWord);
+  SpeakAskedWord();
   DealCards();
   ShowCardPictures();
   BindCards();
@@ -117,9 +120,15 @@ int GameQuizManager::DrawDecoy(int& fakeIndex) {
 
 void GameQuizManager::ShowWordPanel() {
   txtPanel->SetActive(true);
-  TextOf(txtWord)->text = stringWord + "?";
+  TextOf(txtWord)->text = QuestionText();
   PutWordPanelOnTop();
   SetOnlyAction(btnListen, "PlayWord", {GlobalsManager::appLanguage, targetWord});
+}
+
+std::string GameQuizManager::QuestionText() const { return stringWord + "?"; }
+
+void GameQuizManager::SpeakAskedWord() {
+  if (GlobalsManager::wordSoundStatus == 1) PlayWord(GlobalsManager::appLanguage, targetWord);
 }
 
 void GameQuizManager::PutWordPanelOnTop() {
@@ -178,7 +187,7 @@ void GameQuizManager::ShowRightPick(int senderButton) {
   correct->SetActive(true);
   soundManager->PlaySystemSound(SystemSound::Correct);
   AdvanceProgress();
-  RemoveQuestionMarks();
+  ShowAnsweredWord();
   correct->SetParent(Card(senderButton), true);
 }
 
@@ -186,13 +195,14 @@ void GameQuizManager::ShowWrongPick(int senderButton) {
   wrong->SetActive(true);
   correct->SetActive(true);
   soundManager->PlaySystemSound(SystemSound::Wrong);
-  RemoveQuestionMarks();
+  ShowAnsweredWord();
   wrong->SetParent(Card(senderButton), true);
   wrong->rect.anchoredPosition = answerResultPos;
   correct->SetParent(Card(selectedCard), true);
 }
 
-void GameQuizManager::RemoveQuestionMarks() {
+// The asked word without its question mark.
+void GameQuizManager::ShowAnsweredWord() {
   std::string& text = TextOf(txtWord)->text;
   std::erase(text, '?');
 }
@@ -234,25 +244,15 @@ void GameQuizManager::HidePlayObjects() {
 void GameQuizManager::ResumeTurn() {
   txtWord->SetActive(true);
   PutWordPanelOnTop();
-  TextOf(txtWord)->text += " ?";
+  AskAgain();
   panelBar->SetActive(true);
   SetCardsActive(true);
   SetCardsInteractable(true);
 }
 
+// After a continue the word reads with a space before its question mark.
+void GameQuizManager::AskAgain() { TextOf(txtWord)->text += " ?"; }
+
 void GameQuizManager::PlayWord(std::string language, int wordID) { soundManager->PlayWord(language, wordID); }
 
-MOTMOT_REGISTER(GameQuizManager) {
-  GameFrame::Register<GameQuizManager>("GameQuizManager")
-      .Handler("StartTurn", &GameQuizManager::StartTurn)
-      .Handler("TurnResult", &GameQuizManager::TurnResult)
-      .Handler("StartWordSequence", &GameQuizManager::StartWordSequence)
-      .Handler("PlayWord", &GameQuizManager::PlayWord)
-      .Field("soundManager", &GameQuizManager::soundManager)
-      .Objects("imgWord", &GameQuizManager::imgWord)
-      .Objects("groupCard", &GameQuizManager::groupCard)
-      .Object("correct", &GameQuizManager::correct)
-      .Object("wrong", &GameQuizManager::wrong)
-      .Object("panelContent", &GameQuizManager::panelContent)
-      .Object("btnListen", &GameQuizManager::btnListen);
-}
+MOTMOT_REGISTER(GameQuizManager) { GameQuizManager::Register<GameQuizManager>("GameQuizManager"); }

@@ -51,6 +51,24 @@ class GameQuizManager : public GameFrame {
   void StartWordSequence(int senderButton, bool isCorrect);
   void PlayWord(std::string language, int wordID);
 
+  // Registers a quiz type with the handlers and scene objects of the frame and the quiz.
+  template <class T>
+  static engine::Registry::Builder<T> Register(const std::string& name) {
+    auto type = GameFrame::Register<T>(name);
+    type.Handler("StartTurn", static_cast<void (T::*)()>(&GameQuizManager::StartTurn))
+        .Handler("TurnResult", static_cast<void (T::*)(int)>(&GameQuizManager::TurnResult))
+        .Handler("StartWordSequence", static_cast<void (T::*)(int, bool)>(&GameQuizManager::StartWordSequence))
+        .Handler("PlayWord", static_cast<void (T::*)(std::string, int)>(&GameQuizManager::PlayWord))
+        .Field("soundManager", static_cast<SoundManager* T::*>(&GameQuizManager::soundManager))
+        .Objects("imgWord", &GameQuizManager::imgWord)
+        .Objects("groupCard", &GameQuizManager::groupCard)
+        .Object("correct", &GameQuizManager::correct)
+        .Object("wrong", &GameQuizManager::wrong)
+        .Object("panelContent", &GameQuizManager::panelContent)
+        .Object("btnListen", &GameQuizManager::btnListen);
+    return type;
+  }
+
  protected:
   const GameRules& Rules() const override;
   int PickSet() override;
@@ -59,6 +77,19 @@ class GameQuizManager : public GameFrame {
   void MarkSetDone() override;
   void HidePlayObjects() override;
   void ResumeTurn() override;
+
+  // Takes `set` as the session's set and its working copies; returns the right
+  // picks that reach the checkpoint.
+  int TakeSet(WordList set);
+  // What a turn shows of the asked word, and whether it is spoken (by default the
+  // word written, spoken while pronunciation is on).
+  virtual std::string QuestionText() const;
+  virtual void SpeakAskedWord();
+  // The word panel once a card is picked.
+  virtual void ShowAnsweredWord();
+  // The word panel when the lost turn is played again.
+  virtual void AskAgain();
+  void SetCardsActive(bool active);
 
  private:
   void ChooseAskedWord();
@@ -69,11 +100,9 @@ class GameQuizManager : public GameFrame {
   void DealCards();
   void ShowCardPictures();
   void BindCards();
-  void SetCardsActive(bool active);
   void SetCardsInteractable(bool interactable);
   void ShowRightPick(int senderButton);
   void ShowWrongPick(int senderButton);
-  void RemoveQuestionMarks();
   void PutWordPanelOnTop();
   void FinishAnswer(bool isCorrect);
   engine::GameObject* Card(int card) const { return imgWord[card - 1]; }

@@ -103,9 +103,27 @@ const ResultRules& GameQuizResultManager::Rules() const {
   return rules;
 }
 
+const ResultRules& GameListenResultManager::Rules() const {
+  static const ResultRules rules{
+      .gameType = GameType::Listen,
+      .screenEvent = "sceneListenResult",
+      .titlePrefix = "Listening Quiz - ",
+      .words = &GlobalsManager::wordQuizList,
+      .setPoints = GlobalsManager::setCountQuiz * GlobalsManager::quizPoint,
+      .firstRowY = -1600,
+      .sizesList = true,
+  };
+  return rules;
+}
+
 MOTMOT_REGISTER(GameFallResultManager) { GameResultManager::Register<GameFallResultManager>("GameFallResultManager"); }
 
 MOTMOT_REGISTER(GameQuizResultManager) {
   GameResultManager::Register<GameQuizResultManager>("GameQuizResultManager")
       .Object("panelList", &GameQuizResultManager::panelList);
+}
+
+MOTMOT_REGISTER(GameListenResultManager) {
+  GameResultManager::Register<GameListenResultManager>("GameListenResultManager")
+      .Object("panelList", &GameListenResultManager::panelList);
 }

@@ -1,5 +1,6 @@
-// The result screens of a falling-words set ("gameFallResult") and of a quiz set
-// ("gameQuizResult"), twins that differ only in their rules: the headline tells an
+// The result screens of a falling-words set ("gameFallResult"), of a quiz set
+// ("gameQuizResult") and of a listening set ("gameListenResult"), which differ
+// only in their rules: the headline tells an
 // ordinary checkpoint from the category's last set ("Double points", whose continue
 // leads to the game category list), the points of the set, and one row per word
 // of the set (picture, name, English name) that opens the word's detail card.
@@ -13,7 +14,7 @@
 
 // What the two result screens do differently.
 struct ResultRules {
-  int gameType;             // GameType::Fall or Quiz: the game whose category test decides the headline
+  int gameType;             // GameType::Fall, Quiz or Listen: the game whose category test decides the headline
   std::string screenEvent;  // analytics event of the first frame
   std::string titlePrefix;  // before the category's name in "appTitle"
   WordList* words;          // the set just played
@@ -29,7 +30,7 @@ class GameResultManager : public Screen {
   engine::GameObject* wordRowPrefab = nullptr;
   engine::GameObject* _wordRowPrefab = nullptr;
   engine::GameObject* panelContent = nullptr;
-  engine::GameObject* panelList = nullptr;  // quiz screen only
+  engine::GameObject* panelList = nullptr;  // quiz screens only
   engine::GameObject* panelScroll = nullptr;
   engine::GameObject* btnContinue = nullptr;
   engine::GameObject* txtGame = nullptr;
@@ -67,6 +68,12 @@ class GameFallResultManager final : public GameResultManager {
 };
 
 class GameQuizResultManager final : public GameResultManager {
+ protected:
+  const ResultRules& Rules() const override;
+};
+
+// The listening quiz's result screen ("gameListenResult"): the quiz's, by its own rules.
+class GameListenResultManager final : public GameResultManager {
  protected:
   const ResultRules& Rules() const override;
 };

@@ -18,6 +18,7 @@ const char* TitleOf(int section) {
     case Section::Quiz: return "Quiz game - Choose a category";
     case Section::Fall: return "Catch game - Choose a category";
     case Section::Type: return "Spelling - Choose a category";
+    case Section::Listen: return "Listening quiz - Choose a category";
     default: return nullptr;
   }
 }
@@ -35,6 +36,7 @@ int GameTypeOf(int section) {
     case Section::Quiz: return GameType::Quiz;
     case Section::Fall: return GameType::Fall;
     case Section::Type: return GameType::Type;
+    case Section::Listen: return GameType::Listen;
     default: return 0;
   }
 }

@@ -18,10 +18,10 @@ void ResultManager::OpenScreen() {
   for (int i = 0; i < static_cast<int>(resultList.size()); ++i) AddCard(i, *resultList[i]);
 }
 
-// The learn set, the quiz set and the falling-words set continue with their next set.
+// The learn set, the quiz sets and the falling-words set continue with their next set.
 void ResultManager::ContinueButton() {
   const int section = GlobalsManager::selectedSection;
-  if (section == Section::Learn || section == Section::Quiz || section == Section::Fall)
+  if (section == Section::Learn || section == Section::Quiz || section == Section::Fall || section == Section::Listen)
     LoadScene(SectionScene(section));
 }
 

@@ -45,8 +45,8 @@ TEST_F(SceneFilesTest, ARenamedObjectFailsTheLoadNamingFileControllerAndObject) 
     const char* controller;
   };
   for (Case c : {Case{"learn", "txtTranslate", "LearnManager"}, Case{"start", "txtPoints", "StartManager"},
-                 Case{"start", "countPrizes", "StartManager"}, Case{"gameQuiz", "imgWord3", "GameQuizManager"},
-                 Case{"gameQuiz", "txtBar", ""}, Case{"result", "panelContent", "ResultManager"}}) {
+                 Case{"start", "countPrizes", "StartManager"}, Case{"gameQuiz", "panelContent", "GameQuizManager"},
+                 Case{"gameFall", "txtBar", ""}, Case{"result", "panelContent", "ResultManager"}}) {
     SCOPED_TRACE(std::string(c.scene) + " without " + c.object);
     std::ifstream in(kScenes / (std::string(c.scene) + ".json"));
     nlohmann::json doc = nlohmann::json::parse(in);
