@@ -138,6 +138,7 @@ void StartManager::ShowProgressRows() {
   fallWordsCount = GlobalsManager::GetGameWordsCount(GameType::Fall, 0, 1);
   quizWordsCount = GlobalsManager::GetGameWordsCount(GameType::Quiz, 0, 1);
   typeWordsCount = GlobalsManager::GetGameWordsCount(GameType::Type, 0, 1);
+  listenWordsCount = GlobalsManager::GetGameWordsCount(GameType::Listen, 0, 1);
   ShowProgressRow(learnProgressBar, learnEmptyBar, txtLearnWordsCount, learnWordsCount, wordsCount);
   ShowProgressRow(fallProgressBar, fallEmptyBar, txtFallWordsCount, fallWordsCount, wordsCount);
   ShowCheckpoint(txtFallCheckpoint, fallWordsCount, GlobalsManager::setCountFall);
@@ -145,6 +146,8 @@ void StartManager::ShowProgressRows() {
   ShowCheckpoint(txtQuizCheckpoint, quizWordsCount, GlobalsManager::setCountQuiz);
   ShowProgressRow(typeProgressBar, typeEmptyBar, txtTypeWordsCount, typeWordsCount, wordsCount);
   ShowCheckpoint(txtTypeCheckpoint, typeWordsCount, 1);
+  ShowProgressRow(listenProgressBar, listenEmptyBar, txtListenWordsCount, listenWordsCount, wordsCount);
+  ShowCheckpoint(txtListenCheckpoint, listenWordsCount, GlobalsManager::setCountQuiz);
 }
 
 // The bar is as long as its track times the share done; an empty catalogue shows an empty bar.
@@ -254,6 +257,11 @@ void StartManager::RestartType() {
   engine::LoadScene("gameCategory");
 }
 
+void StartManager::RestartListen() {
+  GlobalsManager::selectedGameType = GameType::Listen;
+  engine::LoadScene("gameCategory");
+}
+
 void StartManager::ClickShareButton(std::string message) {
   if (AnalyticsEnabled()) engine::Cloud::Analytics().LogEvent("actionShare", "button", "start");
   std::string link = kStoreWebPage + AppPackageId() + "&referrer=utm_source%3Dappshare";
@@ -286,6 +294,7 @@ MOTMOT_REGISTER(StartManager) {
       .Handler("RestartFall", &StartManager::RestartFall)
       .Handler("RestartQuiz", &StartManager::RestartQuiz)
       .Handler("RestartType", &StartManager::RestartType)
+      .Handler("RestartListen", &StartManager::RestartListen)
       .Handler("ClickShareButton", &StartManager::ClickShareButton)
       .Handler("ClickRateButton", &StartManager::ClickRateButton)
       .Handler("ClickMissionComplete", &StartManager::ClickMissionComplete)
@@ -306,15 +315,19 @@ MOTMOT_REGISTER(StartManager) {
       .Object("quizEmptyBar", &StartManager::quizEmptyBar)
       .Object("typeProgressBar", &StartManager::typeProgressBar)
       .Object("typeEmptyBar", &StartManager::typeEmptyBar)
+      .Object("listenProgressBar", &StartManager::listenProgressBar)
+      .Object("listenEmptyBar", &StartManager::listenEmptyBar)
       .Object("missionProgressBar", &StartManager::missionProgressBar)
       .Object("missionEmptyBar", &StartManager::missionEmptyBar)
       .Object("txtLearnWordsCount", &StartManager::txtLearnWordsCount)
       .Object("txtFallWordsCount", &StartManager::txtFallWordsCount)
       .Object("txtQuizWordsCount", &StartManager::txtQuizWordsCount)
       .Object("txtTypeWordsCount", &StartManager::txtTypeWordsCount)
+      .Object("txtListenWordsCount", &StartManager::txtListenWordsCount)
       .Object("txtFallCheckpoint", &StartManager::txtFallCheckpoint)
       .Object("txtQuizCheckpoint", &StartManager::txtQuizCheckpoint)
       .Object("txtTypeCheckpoint", &StartManager::txtTypeCheckpoint)
+      .Object("txtListenCheckpoint", &StartManager::txtListenCheckpoint)
       .Object("txtPoints", &StartManager::txtPoints)
       .Object("txtCoinsCount", &StartManager::txtCoinsCount)
       .Object("countPrizes", &StartManager::countPrizes)

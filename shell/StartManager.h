@@ -26,15 +26,19 @@ class StartManager : public Screen {
   engine::GameObject* quizEmptyBar = nullptr;
   engine::GameObject* typeProgressBar = nullptr;
   engine::GameObject* typeEmptyBar = nullptr;
+  engine::GameObject* listenProgressBar = nullptr;
+  engine::GameObject* listenEmptyBar = nullptr;
   engine::GameObject* missionProgressBar = nullptr;
   engine::GameObject* missionEmptyBar = nullptr;
   engine::GameObject* txtLearnWordsCount = nullptr;
   engine::GameObject* txtFallWordsCount = nullptr;
   engine::GameObject* txtQuizWordsCount = nullptr;
   engine::GameObject* txtTypeWordsCount = nullptr;
+  engine::GameObject* txtListenWordsCount = nullptr;
   engine::GameObject* txtFallCheckpoint = nullptr;
   engine::GameObject* txtQuizCheckpoint = nullptr;
   engine::GameObject* txtTypeCheckpoint = nullptr;
+  engine::GameObject* txtListenCheckpoint = nullptr;
   engine::GameObject* txtPoints = nullptr;
   engine::GameObject* txtCoinsCount = nullptr;
   engine::GameObject* countPrizes = nullptr;
@@ -56,6 +60,7 @@ class StartManager : public Screen {
   int fallWordsCount = 0;
   int quizWordsCount = 0;
   int typeWordsCount = 0;
+  int listenWordsCount = 0;
 
   void OpenMenu();
   void CloseMenu();
@@ -65,6 +70,7 @@ class StartManager : public Screen {
   void RestartFall();
   void RestartQuiz();
   void RestartType();
+  void RestartListen();
   void ClickShareButton(std::string message);
   void ClickRateButton();
   void ClickMissionComplete(int missionID);

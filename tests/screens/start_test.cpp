@@ -43,13 +43,16 @@ TEST_F(StartTest, FreshInstallShowsTheStartingState) {
   Open("start");
   EXPECT_EQ(TextOf("txtCoinsCount"), "20\ngame coins");
   EXPECT_EQ(TextOf("txtPoints"), "0 pts");
-  for (const char* label : {"txtLearnWordsCount", "txtFallWordsCount", "txtQuizWordsCount", "txtTypeWordsCount"})
+  for (const char* label :
+       {"txtLearnWordsCount", "txtFallWordsCount", "txtQuizWordsCount", "txtTypeWordsCount", "txtListenWordsCount"})
     EXPECT_EQ(TextOf(label), "0 / 100") << label;
-  for (const char* bar : {"learnProgressBar", "fallProgressBar", "quizProgressBar", "typeProgressBar", "missionProgressBar"})
+  for (const char* bar : {"learnProgressBar", "fallProgressBar", "quizProgressBar", "typeProgressBar",
+                          "listenProgressBar", "missionProgressBar"})
     EXPECT_EQ(Width(bar), 0) << bar;
   EXPECT_EQ(TextOf("txtFallCheckpoint"), "Next checkpoint : 5");
   EXPECT_EQ(TextOf("txtQuizCheckpoint"), "Next checkpoint : 5");
   EXPECT_EQ(TextOf("txtTypeCheckpoint"), "Next checkpoint : 1");
+  EXPECT_EQ(TextOf("txtListenCheckpoint"), "Next checkpoint : 5");
   EXPECT_EQ(TextOf("txtMissionCounter"), "0 / 13");
   EXPECT_EQ(TextOf("countPrizes"), "4");
   EXPECT_TRUE(Visible("btnPrizes"));
@@ -101,7 +104,7 @@ TEST_F(StartTest, FreshInstallStoresTheMarkerCoinsAndReminderButNoLists) {
   EXPECT_EQ(prefs.GetString("appVersion"), "iap3");
   EXPECT_EQ(prefs.GetInt("totalCoins"), 20);
   EXPECT_EQ(prefs.GetString("rateRemind"), "maybe");
-  for (const char* list : {"words", "missions", "categories", "premiumWords"})
+  for (const char* list : {"words", "missions", "categories", "premiumWords", "listenWords"})
     EXPECT_FALSE(prefs.HasStringKey(list)) << list;
   EXPECT_FALSE(prefs.HasIntKey("rateCounter"));
 }
@@ -113,6 +116,7 @@ TEST_F(StartTest, ProgressRowsFollowTheWordsDone) {
   for (int i = 0; i < 3; ++i) GlobalsManager::wordList[i]->typeStatus = 1;
   for (int i = 0; i < 25; ++i) GlobalsManager::wordList[i]->learnStatus = 1;
   GlobalsManager::SaveWordValuesJSON();
+  engine::Prefs().SetString("listenWords", "[2,4,6,8,10,12,99]");
   Open("start");
 
   EXPECT_EQ(TextOf("txtFallWordsCount"), "100 / 100");
@@ -126,6 +130,10 @@ TEST_F(StartTest, ProgressRowsFollowTheWordsDone) {
 
   EXPECT_EQ(TextOf("txtTypeWordsCount"), "3 / 100");
   EXPECT_EQ(TextOf("txtTypeCheckpoint"), "Next checkpoint : 4");
+
+  EXPECT_EQ(TextOf("txtListenWordsCount"), "7 / 100") << "counted from its own key, not from the word list";
+  EXPECT_FLOAT_EQ(Width("listenProgressBar"), Width("listenEmptyBar") * 7 / 100);
+  EXPECT_EQ(TextOf("txtListenCheckpoint"), "Next checkpoint : 12");
 
   EXPECT_EQ(TextOf("txtLearnWordsCount"), "25 / 100");
   EXPECT_FLOAT_EQ(Width("learnProgressBar"), Width("learnEmptyBar") / 4);
@@ -318,7 +326,8 @@ struct ModeCase {
 
 TEST_F(StartTest, ModeButtonsOpenTheModeOnTheBuiltInCategory) {
   for (const ModeCase& c : std::vector<ModeCase>{
-           {"btnLearn", "learn", 1}, {"btnQuiz", "gameQuiz", 2}, {"btnFall", "gameFall", 3}, {"btnType", "gameType", 4}}) {
+           {"btnLearn", "learn", 1}, {"btnQuiz", "gameQuiz", 2}, {"btnFall", "gameFall", 3}, {"btnType", "gameType", 4},
+           {"btnListen", "gameListen", 5}}) {
     SCOPED_TRACE(c.button);
     Fresh();
     Open("start");
@@ -332,10 +341,10 @@ TEST_F(StartTest, ModeButtonsOpenTheModeOnTheBuiltInCategory) {
 
 TEST_F(StartTest, UnknownSectionSelectsButLoadsNothing) {
   Open("start");
-  Manager().OpenCategory2(5);
+  Manager().OpenCategory2(6);
   Run("frames 2");
   EXPECT_EQ(GlobalsManager::selectedCategoryID, 1);
-  EXPECT_EQ(GlobalsManager::selectedSection, 5);
+  EXPECT_EQ(GlobalsManager::selectedSection, 6);
   EXPECT_FALSE(AnySceneRequested());
 }
 
@@ -349,7 +358,8 @@ TEST_F(StartTest, MenuAndHubButtonsOpenTheirScreens) {
       {"btnMenuSettings", "settings"}, {"btnMenuMissions", "missions"},   {"btnMissions", "missions"},
       {"btnPrizes", "prizes"},         {"btnMoreApps", "more"},           {"btnMyWords", "myWords"},
       {"btnMenuPictures", "startPremium"}, {"btnLearnRestart", "learnCategory"}, {"btnFallRestart", "gameCategory"},
-      {"btnQuizRestart", "gameCategory"},  {"btnTypeRestart", "gameCategory"},
+      {"btnQuizRestart", "gameCategory"},  {"btnTypeRestart", "gameCategory"}, {"btnListenRestart", "gameCategory"},
+      {"rowListen", "category"},
   };
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.button);
@@ -367,7 +377,7 @@ TEST_F(StartTest, MenuAndHubButtonsOpenTheirScreens) {
 
 TEST_F(StartTest, RestartButtonsTellTheGameListWhichGame) {
   for (auto [button, game] : std::vector<std::pair<std::string, int>>{
-           {"btnFallRestart", 1}, {"btnQuizRestart", 2}, {"btnTypeRestart", 3}}) {
+           {"btnFallRestart", 1}, {"btnQuizRestart", 2}, {"btnTypeRestart", 3}, {"btnListenRestart", 4}}) {
     SCOPED_TRACE(button);
     Open("start");
     Run("click " + button);
