@@ -181,6 +181,19 @@ TEST_F(ListenTest, TheLastSetOfTheCategoryPaysDoubleAndItsResultLeadsToTheCatego
   EXPECT_EQ(TextOf("txtGameWordsCount"), "100 / 100");
 }
 
+TEST_F(ListenTest, TheBackKeyOnTheCheckpointShowsTheSetAndItsContinuePlaysTheNextListeningSet) {
+  Open("gameListen");
+  for (int pick = 1; pick <= 5; ++pick) PickRight();
+  Run("back");
+  driver_.Settle();
+  ASSERT_EQ(Scene(), "result");
+  EXPECT_NE(engine::Find("wordRowPrefab5"), nullptr);
+  EXPECT_EQ(engine::Find("wordRowPrefab6"), nullptr);
+  Run("click btnContinue");
+  driver_.Settle();
+  EXPECT_EQ(Scene(), "gameListen");
+}
+
 TEST_F(ListenTest, WithPronunciationOffTheGameSaysWhyAndOffersToSwitchItOn) {
   GlobalsManager::wordSoundStatus = 0;
   engine::Prefs().SetInt("wordSoundStatus", 0);

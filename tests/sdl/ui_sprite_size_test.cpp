@@ -65,7 +65,7 @@ TEST(UiSpriteSizeTest, EveryInterfacePictureIsMadeAtTheLargestSizeItIsDrawn) {
   const std::string ui = (engine::Resources::Root() / "ui").string() + "/";
   std::map<std::string, Drawn> drawn;
   std::map<std::string, SDL_Point> sizes;
-  for (const char* name : {"boot", "start", "learn", "result", "gameQuiz", "gallery"}) {
+  for (const char* name : {"boot", "start", "learn", "result", "gameQuiz", "gameListen", "gallery"}) {
     std::unique_ptr<engine::Scene> scene = SceneWithEverythingShown(name);
     ASSERT_NE(scene, nullptr);
     platform_sdl::DrawList list =
