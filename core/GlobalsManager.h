@@ -63,6 +63,10 @@ class GlobalsManager {
   static inline const IntPref prefsWordSoundStatus{"wordSoundStatus", 1};
   static inline const IntPref prefsSystemSoundStatus{"systemSoundStatus", 1};
   static inline const IntPref prefsVibrationStatus{"vibrationStatus", 1};
+  // Typed letters without their accent count in the spelling game: 1 on, 0 off.
+  static inline const IntPref prefsAccentTolerantStatus{"accentTolerantStatus", 0};
+  // The language of the translation lines: a language code, or "" for the system's.
+  static inline const StringPref prefsTranslationLanguage{"translationLanguage", ""};
   static inline const StringPref prefsAppLanguage{"appLanguage", ""};
   static inline const StringPref prefsAppLanguageText{"appLanguageText", ""};
   static inline const StringPref prefsSoundFolder{"soundFolder", ""};

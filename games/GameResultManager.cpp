@@ -2,6 +2,7 @@
 #include "games/GameResultManager.h"
 
 #include "core/Codes.h"
+#include "core/Translation.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -54,9 +55,7 @@ void GameResultManager::AddRow(int index, const Word& word) {
   ShowWordPicture(_wordRowPrefab->FindDescendant("imgWord"), word.wordID);
   SetOnlyAction(_wordRowPrefab->FindDescendant("btnTranslation"), "ShowTranslations", {index});
   SetText(_wordRowPrefab->FindDescendant("txtWord"), GlobalsManager::GetWordName(word));
-  engine::GameObject* english = _wordRowPrefab->FindDescendant("txtTranslate");
-  SetText(english, word.wordNameEn);
-  english->SetActive(GlobalsManager::appLanguage != "en");
+  ShowTranslation(*_wordRowPrefab->FindDescendant("txtTranslate"), word, SystemTranslation::English);
   const std::string gender = GlobalsManager::GetWordGenderLine(word);
   SetText(_wordRowPrefab->FindDescendant("txtGender"), gender);
   _wordRowPrefab->FindDescendant("groupGender")->SetActive(!gender.empty());

@@ -3,7 +3,7 @@
 // only in their rules: the headline tells an
 // ordinary checkpoint from the category's last set ("Double points", whose continue
 // leads to the game category list), the points of the set, and one row per word
-// of the set (picture, name, English name) that opens the word's detail card.
+// of the set (picture, name, translation line) that opens the word's detail card.
 #pragma once
 #include <string>
 

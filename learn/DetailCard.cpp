@@ -1,17 +1,19 @@
 // The translation detail card (see DetailCard.h).
 #include "learn/DetailCard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <numeric>
 #include <stdexcept>
 
 #include "core/ReviewWords.h"
+#include "core/Translation.h"
 #include "core/SoundManager.h"
 #include "core/WordMedia.h"
 #include "engine/Cloud.h"
 #include "engine/Registry.h"
 #include "engine/WallClock.h"
-#include "learn/Translation.h"
 
 namespace {
 
@@ -42,6 +44,17 @@ const std::array<Language, DetailCard::kLanguages> kLines{{
 const std::string& NameIn(const Word& word, const Language& language) { return word.*(language.wordName); }
 const std::string& NameIn(const WordPremium& word, const Language& language) {
   return word.*(language.premiumName);
+}
+
+// The order the lines stack in: the card's order, with the language chosen for
+// translations moved first.
+std::array<int, DetailCard::kLanguages> LineOrder() {
+  std::array<int, DetailCard::kLanguages> order{};
+  std::iota(order.begin(), order.end(), 0);
+  const std::string chosen = ChosenTranslation();
+  auto first = std::find_if(order.begin(), order.end(), [&chosen](int i) { return chosen == kLines[i].recording; });
+  if (first != order.end()) std::rotate(order.begin(), first, first + 1);
+  return order;
 }
 
 void SetLabel(engine::GameObject* label, const std::string& text) {
@@ -139,7 +152,8 @@ void DetailCard::ShowTranslations(WordPremium& word) {
 }
 
 // The steps both records share: the learnt name with its listen button, the
-// favourite state and the visible language lines stacked from the first place down.
+// favourite state and the visible language lines stacked from the first place down,
+// the language chosen for translations on top.
 template <class Record>
 void DetailCard::Open(Record& word, const std::string& learntName) {
   gameObject()->SetActive(true);
@@ -148,7 +162,7 @@ void DetailCard::Open(Record& word, const std::string& learntName) {
   SetOnlyCall(btnListen, this, "PlayWord", {GlobalsManager::appLanguage, word.wordID});
   ShowFavorite();
   engine::Vec2 groupLocationCopy = groupLocationOriginal;
-  for (int i = 0; i < kLanguages; ++i) {
+  for (int i : LineOrder()) {
     const Line& line = lines_[i];
     const std::string& name = NameIn(word, kLines[i]);
     if (IsBlankName(name)) {

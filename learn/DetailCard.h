@@ -1,6 +1,7 @@
 // The translation detail card: one word in all twelve languages, each line with a
 // listen button that plays that language's recording, the word in the language
-// being learnt with its own listen and favourite buttons, and a close button.
+// being learnt with its own listen and favourite buttons, and a close button. The
+// language the player chose for translations (settings) heads the lines.
 //
 // The card is one object of the host scene, made from the part
 // scenes/parts/detailCard.json and hidden until a host opens it. The host holds

@@ -5,7 +5,7 @@
 #include "core/Codes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "learn/Translation.h"
+#include "core/Translation.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "learn/LearnPremiumManager.h"
 
 #include "core/AnswerHistory.h"
+#include "core/Translation.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -15,7 +16,6 @@ void LearnPremiumManager::OpenScreen() {
   if (GlobalsManager::useCloudServices) engine::Cloud::Analytics().SetCurrentScreen("LearnPremium", "MyScreens");
   progressBar->rect.sizeDelta.x = 0;
   panelAction->SetActive(false);
-  if (GlobalsManager::appLanguage == "en") txtTranslate->SetActive(false);
   seqLearnt = NextWordSequence();
   seqPostponed = NextWordSequence();
   detailCard->onFavoriteChanged = [this] {
@@ -44,11 +44,11 @@ void LearnPremiumManager::SetUpWord() {
   ShowWord();
 }
 
-// The background of the word with the marker over its object, and its English name.
+// The background of the word with the marker over its object, and its translation line.
 void LearnPremiumManager::PlaceWord(const WordPremium& word) {
   PlaceOnPicture(imgTarget, word);
   ShowBackground(imgWord, word);
-  SetText(txtTranslate, word.wordNameEn);
+  ShowTranslation(*txtTranslate, word);
 }
 
 void LearnPremiumManager::ShowWord() {

@@ -1,7 +1,7 @@
 // Controller of "learnPremium": walks through the objects of one picture scene.
 // Each object is shown on its background with the marker over it, its name in
-// the language being learnt and in English; the player marks it learnt or
-// postponed, and after the last one the learning result opens. The detail card
+// the language being learnt and its translation line; the player marks it learnt
+// or postponed, and after the last one the learning result opens. The detail card
 // shows the object on screen in every language.
 #pragma once
 #include <string>

@@ -1,6 +1,7 @@
 // The picture-scene learning result (see LearnPremiumResultManager.h).
 #include "learn/LearnPremiumResultManager.h"
 
+#include "core/Translation.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 
@@ -63,8 +64,7 @@ void LearnPremiumResultManager::AddRow(int index, const WordPremium& word) {
   _wordRowPrefab->rect.anchoredPosition = {0, kFirstRowY - kRowStep * static_cast<float>(index)};
   _wordRowPrefab->FindDescendant("imgWord")->SetActive(false);  // the objects live in their scene's picture
   SetText(_wordRowPrefab->FindDescendant("txtWord"), GlobalsManager::GetPremiumWordName(word));
-  SetText(_wordRowPrefab->FindDescendant("txtTranslate"), word.wordNameEn);
-  if (GlobalsManager::appLanguage == "en") _wordRowPrefab->FindDescendant("txtTranslate")->SetActive(false);
+  ShowTranslation(*_wordRowPrefab->FindDescendant("txtTranslate"), word);
   SetOnlyAction(_wordRowPrefab->FindDescendant("btnListen"), "PlayWord", {GlobalsManager::appLanguage, word.wordID});
   SetOnlyAction(_wordRowPrefab->FindDescendant("btnTranslation"), "ShowTranslations", {index});
 }

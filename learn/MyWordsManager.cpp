@@ -2,7 +2,7 @@
 #include "learn/MyWordsManager.h"
 
 #include "engine/Engine.h"
-#include "learn/Translation.h"
+#include "core/Translation.h"
 
 void MyWordsManager::OpenScreen() {
   myWordsList = GlobalsManager::GetMyWords();

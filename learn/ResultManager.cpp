@@ -3,7 +3,7 @@
 
 #include "core/Codes.h"
 #include "engine/Engine.h"
-#include "learn/Translation.h"
+#include "core/Translation.h"
 
 namespace {
 

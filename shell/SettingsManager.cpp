@@ -1,27 +1,43 @@
 // The settings screen (see SettingsManager.h).
 #include "shell/SettingsManager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/GlobalsManager.h"
+#include "core/Translation.h"
 #include "engine/Registry.h"
 
 namespace {
 constexpr float kPopSeconds = 2.5f;
 constexpr engine::Vec3 kPop{0.1f, 0.1f, 0};
+
+std::string TranslationName(const std::string& code) {
+  for (const TranslationLanguage& l : TranslationLanguages())
+    if (code == l.code) return l.nativeName;
+  return code;
+}
 }  // namespace
 
 SettingsManager::Switch SettingsManager::WordSound() {
-  return {GlobalsManager::prefsWordSoundStatus, GlobalsManager::wordSoundStatus, btnWordSoundOn, btnWordSoundOff,
+  return {GlobalsManager::prefsWordSoundStatus, &GlobalsManager::wordSoundStatus, btnWordSoundOn, btnWordSoundOff,
           "Pronunciation sound is OFF now", "Pronunciation sound is ON now"};
 }
 
 SettingsManager::Switch SettingsManager::SystemSound() {
-  return {GlobalsManager::prefsSystemSoundStatus, GlobalsManager::systemSoundStatus, btnSystemSoundOn,
+  return {GlobalsManager::prefsSystemSoundStatus, &GlobalsManager::systemSoundStatus, btnSystemSoundOn,
           btnSystemSoundOff, "System sound is OFF now", "System sound is ON now"};
 }
 
 SettingsManager::Switch SettingsManager::Vibration() {
-  return {GlobalsManager::prefsVibrationStatus, GlobalsManager::vibrationStatus, btnVibrationOn, btnVibrationOff,
+  return {GlobalsManager::prefsVibrationStatus, &GlobalsManager::vibrationStatus, btnVibrationOn, btnVibrationOff,
           "Vibration is OFF now", "Vibration is ON now"};
+}
+
+// The spelling game reads this one from the store when a word starts.
+SettingsManager::Switch SettingsManager::Accent() {
+  return {GlobalsManager::prefsAccentTolerantStatus, nullptr, btnAccentOn, btnAccentOff,
+          "Accent-tolerant spelling is OFF now", "Accent-tolerant spelling is ON now"};
 }
 
 void SettingsManager::OpenScreen() {
@@ -31,12 +47,16 @@ void SettingsManager::OpenScreen() {
                    .OnComplete([this] { panelInfo->SetActive(false); })
                    .SetAutoKill(false)
                    .Pause();
-  for (const Switch& s : {WordSound(), SystemSound(), Vibration()}) ShowSwitch(s, s.pref.Read() == 1);
+  for (const Switch& s : {WordSound(), SystemSound(), Vibration(), Accent()}) ShowSwitch(s, s.pref.Read() == 1);
+  ShowTranslationChoice();
 }
 
 void SettingsManager::WordSoundOnOff() { Flip(WordSound()); }
 void SettingsManager::SystemSoundOnOff() { Flip(SystemSound()); }
 void SettingsManager::VibrationOnOff() { Flip(Vibration()); }
+void SettingsManager::AccentOnOff() { Flip(Accent()); }
+void SettingsManager::NextTranslation() { StepTranslation(1); }
+void SettingsManager::PrevTranslation() { StepTranslation(-1); }
 
 void SettingsManager::ShowSwitch(const Switch& s, bool isOn) {
   s.on->SetActive(isOn);
@@ -47,9 +67,26 @@ void SettingsManager::ShowSwitch(const Switch& s, bool isOn) {
 void SettingsManager::Flip(const Switch& s) {
   const int value = s.pref.Read() == 1 ? 0 : 1;
   ShowSwitch(s, value == 1);
-  s.shared = value;
+  if (s.shared) *s.shared = value;
   s.pref.Write(value);
   ShowMessage(value == 1 ? s.onMessage : s.offMessage);
+}
+
+// The choices in order: "as the system" (""), then the twelve languages.
+void SettingsManager::StepTranslation(int step) {
+  std::vector<std::string> choices{""};
+  for (const TranslationLanguage& l : TranslationLanguages()) choices.emplace_back(l.code);
+  const int n = static_cast<int>(choices.size());
+  const int at = static_cast<int>(std::find(choices.begin(), choices.end(), ChosenTranslation()) - choices.begin());
+  const std::string& chosen = choices[static_cast<std::size_t>((at + step + n) % n)];
+  ChooseTranslation(chosen);
+  ShowTranslationChoice();
+  ShowMessage("Translations " + (chosen.empty() ? std::string("as the system") : "in " + TranslationName(chosen)) + " now");
+}
+
+void SettingsManager::ShowTranslationChoice() {
+  const std::string chosen = ChosenTranslation();
+  SetText(txtTranslation, chosen.empty() ? "As the system" : TranslationName(chosen));
 }
 
 void SettingsManager::ShowMessage(const std::string& message) {
@@ -63,6 +100,9 @@ MOTMOT_REGISTER(SettingsManager) {
       .Handler("WordSoundOnOff", &SettingsManager::WordSoundOnOff)
       .Handler("SystemSoundOnOff", &SettingsManager::SystemSoundOnOff)
       .Handler("VibrationOnOff", &SettingsManager::VibrationOnOff)
+      .Handler("AccentOnOff", &SettingsManager::AccentOnOff)
+      .Handler("NextTranslation", &SettingsManager::NextTranslation)
+      .Handler("PrevTranslation", &SettingsManager::PrevTranslation)
       .Object("panelInfo", &SettingsManager::panelInfo)
       .Object("txtMessage", &SettingsManager::txtMessage)
       .Object("btnWordSoundOn", &SettingsManager::btnWordSoundOn)
@@ -70,5 +110,8 @@ MOTMOT_REGISTER(SettingsManager) {
       .Object("btnSystemSoundOn", &SettingsManager::btnSystemSoundOn)
       .Object("btnSystemSoundOff", &SettingsManager::btnSystemSoundOff)
       .Object("btnVibrationOn", &SettingsManager::btnVibrationOn)
-      .Object("btnVibrationOff", &SettingsManager::btnVibrationOff);
+      .Object("btnVibrationOff", &SettingsManager::btnVibrationOff)
+      .Object("btnAccentOn", &SettingsManager::btnAccentOn)
+      .Object("btnAccentOff", &SettingsManager::btnAccentOff)
+      .Object("txtTranslation", &SettingsManager::txtTranslation);
 }

@@ -1,6 +1,8 @@
-// The settings screen "settings": three switches (pronunciation of words, system
-// sounds, vibration), each a pair of buttons of which one shows; a flip stores the
-// new value at once and confirms it in an info panel that pops and hides itself.
+// The settings screen "settings": four switches (pronunciation of words, system
+// sounds, vibration, accent-tolerant spelling), each a pair of buttons of which one
+// shows, and the language of the translation lines, paged with two arrows through
+// "as the system" and the twelve languages. A change is stored at once and
+// confirmed in an info panel that pops and hides itself.
 #pragma once
 #include <string>
 
@@ -19,20 +21,27 @@ class SettingsManager : public Screen {
   engine::GameObject* btnSystemSoundOff = nullptr;
   engine::GameObject* btnVibrationOn = nullptr;
   engine::GameObject* btnVibrationOff = nullptr;
+  engine::GameObject* btnAccentOn = nullptr;
+  engine::GameObject* btnAccentOff = nullptr;
+  engine::GameObject* txtTranslation = nullptr;
 
   void WordSoundOnOff();
   void SystemSoundOnOff();
   void VibrationOnOff();
+  void AccentOnOff();
+  // The next or the previous translation language, round from the last to "as the system".
+  void NextTranslation();
+  void PrevTranslation();
 
  protected:
   std::string ScreenEvent() const override { return "sceneSettings"; }
   void OpenScreen() override;
 
  private:
-  // One switch: its stored key, the shared field, its two buttons and messages.
+  // One switch: its stored key, the shared field (if one), its two buttons and messages.
   struct Switch {
     const IntPref& pref;
-    int& shared;
+    int* shared;
     engine::GameObject* on;
     engine::GameObject* off;
     const char* offMessage;
@@ -41,7 +50,10 @@ class SettingsManager : public Screen {
   Switch WordSound();
   Switch SystemSound();
   Switch Vibration();
+  Switch Accent();
   static void ShowSwitch(const Switch& s, bool isOn);
   void Flip(const Switch& s);
+  void StepTranslation(int step);
+  void ShowTranslationChoice();
   void ShowMessage(const std::string& message);
 };

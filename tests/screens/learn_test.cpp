@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ScreenTest.h"
-#include "learn/Translation.h"
+#include "core/Translation.h"
 
 namespace {
 

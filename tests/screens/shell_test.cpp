@@ -86,6 +86,24 @@ TEST_F(ShellTest, TwoQuickFlipsLeaveTheSettingAndShowTheSecondMessageForTheFullT
   }
 }
 
+TEST_F(ShellTest, AccentTolerantSpellingIsOffUntilSwitchedOnAndAnyOtherValueReadsOff) {
+  Open("settings");
+  EXPECT_TRUE(Shown("btnAccentOff"));
+  EXPECT_FALSE(Shown("btnAccentOn"));
+  Run("click btnAccentOff");
+  EXPECT_EQ(Pref("accentTolerantStatus", -1), 1);
+  EXPECT_TRUE(Shown("btnAccentOn"));
+  EXPECT_EQ(TextOf("txtMessage"), "Accent-tolerant spelling is ON now");
+  Run("click btnAccentOn");
+  EXPECT_EQ(Pref("accentTolerantStatus", -1), 0);
+  EXPECT_EQ(TextOf("txtMessage"), "Accent-tolerant spelling is OFF now");
+
+  engine::Prefs().SetInt("accentTolerantStatus", 7);
+  Open("settings");
+  EXPECT_TRUE(Shown("btnAccentOff"));
+  for (const SwitchCase& c : kSwitches) EXPECT_TRUE(Shown(std::string(c.button) + "On")) << "the others keep their state";
+}
+
 TEST_F(ShellTest, PronunciationSwitchDecidesWhetherTheFlashCardsSpeak) {
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "on" : "off");
