@@ -5,10 +5,12 @@
 #include "games/GameTypeManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <locale.h>
 #include <wctype.h>
 
+#include "core/Accents.h"
 #include "core/Codes.h"
 #include "core/GlobalsManager.h"
 #include "core/Records.h"
@@ -86,6 +88,7 @@ int GameTypeManager::PickSet() {
 
 void GameTypeManager::FirstTurn() {
   engine::Engine::Get().SetTextEntry(true);
+  accentTolerant = GlobalsManager::prefsAccentTolerantStatus.Read() == 1;
   StartRoutine(TimeLimit());
   TrimName();
   ShowWordPicture(imgWord, word->wordID);
@@ -162,6 +165,7 @@ engine::GameObject* GameTypeManager::LetterButton(int i) const { return panelCon
 // ---- Letters -------------------------------------------------------------------
 
 void GameTypeManager::CheckLetter(std::string letter, int senderButton, int /*buttonCount*/) {
+  lastPressTolerant = std::exchange(pressTolerant_, false);
   SoundManager::Vibrate();
   if (isGameOver || wordComplete || currentPos >= static_cast<int>(name.size())) return;
   engine::GameObject* button = LetterButton(senderButton);
@@ -173,6 +177,7 @@ void GameTypeManager::CheckLetter(std::string letter, int senderButton, int /*bu
     return;
   }
   soundmanager->PlaySystemSound(SystemSound::Correct);
+  wordTolerant = wordTolerant || lastPressTolerant;
   const int count = lettersLeft[senderButton];
   const bool isCopy = count > 1;
   if (isCopy) _prefabBtnCopy = CloneLetter("btnLetterCopy", button->rect.anchoredPosition, letter, "");
@@ -199,7 +204,7 @@ void GameTypeManager::MoveButton(int senderButton, bool isCopy, std::string lett
   SetColor(senderButton, kRight);
   if (completesWord) {
     wordComplete = true;
-    RecordAnswer(word->wordID, true);
+    RecordAnswer(word->wordID, true, wordTolerant);
     if (GlobalsManager::wordSoundStatus == 1) PlayWord(GlobalsManager::appLanguage, word->wordID);
     FillBar(progressBar, emptyBar, 1, 1);
     TextOf(button, "txtLetter")->text.clear();
@@ -325,15 +330,30 @@ void GameTypeManager::UpdateGame() {
 // a usable button does nothing.
 void GameTypeManager::PressTypedLetters(const std::string& text) {
   for (char32_t c : engine::DecodeUtf8(text)) {
-    int i = ButtonForTyped(c);
+    bool tolerant = false;
+    int i = ButtonForTyped(c, tolerant);
     if (i < 0) continue;
     engine::GameObject* button = LetterButton(i);
     auto* clicks = button->GetComponent<engine::Button>();
-    if (button->activeInHierarchy() && clicks->interactable) clicks->Click();
+    if (!button->activeInHierarchy() || !clicks->interactable) continue;
+    pressTolerant_ = tolerant;
+    clicks->Click();
+    pressTolerant_ = false;
   }
 }
 
-int GameTypeManager::ButtonForTyped(char32_t typedLetter) const {
+// With accent-tolerant spelling, a plain letter typed where the word needs that
+// letter with an accent presses the accented one, before any button of its own.
+int GameTypeManager::ButtonForTyped(char32_t typedLetter, bool& tolerant) const {
+  tolerant = false;
+  if (accentTolerant && currentPos < static_cast<int>(name.size())) {
+    const char32_t wanted = name[static_cast<std::size_t>(currentPos)];
+    if (FoldCase(typedLetter) != FoldCase(wanted) && FoldCase(typedLetter) == FoldCase(WithoutAccents(wanted))) {
+      const int i = ButtonOf(wanted);
+      tolerant = i >= 0;
+      if (tolerant) return i;
+    }
+  }
   int folded = -1;
   for (std::size_t i = 0; i < letters.size(); ++i) {
     if (lettersLeft[i] <= 0 || !LetterButton(static_cast<int>(i))) continue;
@@ -341,6 +361,12 @@ int GameTypeManager::ButtonForTyped(char32_t typedLetter) const {
     if (folded < 0 && FoldCase(letters[i]) == FoldCase(typedLetter)) folded = static_cast<int>(i);
   }
   return folded;
+}
+
+int GameTypeManager::ButtonOf(char32_t letter) const {
+  for (std::size_t i = 0; i < letters.size(); ++i)
+    if (letters[i] == letter && lettersLeft[i] > 0 && LetterButton(static_cast<int>(i))) return static_cast<int>(i);
+  return -1;
 }
 
 MOTMOT_REGISTER(GameTypeManager) {

@@ -2,7 +2,9 @@
 // and spells its name with one button per distinct letter, shuffled, against a
 // 21-second time limit and with one heart. A right letter flies to the word line,
 // a wrong one turns red and shakes; the whole name spelt is the checkpoint. On the
-// desktop a typed character presses the button of that letter.
+// desktop a typed character presses the button of that letter; with accent-tolerant
+// spelling on (settings), a letter typed without its accent presses the accented
+// letter the word needs next ("e" for "é"), and the press is marked tolerant.
 #pragma once
 #include <memory>
 #include <string>
@@ -51,6 +53,12 @@ class GameTypeManager : public GameFrame {
   bool wordComplete = false;
   // True once the checkpoint of the word was paid.
   bool checkpointReached = false;
+  // The accent-tolerant switch, read when the word starts.
+  bool accentTolerant = false;
+  // True when the last letter pressed was typed without the accent it needed, and
+  // when any right letter of this word was: the word's answer is then a tolerant one.
+  bool lastPressTolerant = false;
+  bool wordTolerant = false;
 
   void CheckLetter(std::string letter, int senderButton, int buttonCount);
   void MoveButton(int senderButton, bool isCopy, std::string letter);
@@ -83,6 +91,10 @@ class GameTypeManager : public GameFrame {
   void SetLettersUsable(bool usable);
   void SetHeartsShown(bool shown);
   void PressTypedLetters(const std::string& text);
-  int ButtonForTyped(char32_t typedLetter) const;
+  int ButtonForTyped(char32_t typedLetter, bool& tolerant) const;
+  int ButtonOf(char32_t letter) const;
   void SetColor(int senderButton, engine::Color color);
+
+  // Set by a typed letter for the press it makes.
+  bool pressTolerant_ = false;
 };

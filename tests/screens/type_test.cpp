@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScreenTest.h"
+#include "core/AnswerHistory.h"
 #include "core/Records.h"
 #include "engine/SceneLoader.h"
 #include "engine/Utf8.h"
@@ -316,6 +317,71 @@ TEST_F(TypeTest, KeysDoNothingWhileTheRewardPanelIsOpen) {
   Run("key c");
   EXPECT_EQ(Type().currentPos, 0);
   EXPECT_FALSE(driver_.RunCommand("key ab")) << "one character a key";
+}
+
+TEST_F(TypeTest, LElephantSpeltWithPlainEsIsAcceptedOnlyWithAccentTolerance) {
+  struct Case {
+    bool switchOn;
+    const char32_t* typed;
+    bool accepted;
+    bool markedTolerant;
+  };
+  for (const Case& c : {Case{true, U"l'elephant", true, true}, Case{false, U"l'elephant", false, false},
+                        Case{true, U"l'éléphant", true, false}}) {
+    SCOPED_TRACE(engine::EncodeUtf8(c.typed) + (c.switchOn ? " with the switch on" : " with the switch off"));
+    Fresh();
+    engine::Prefs().SetInt("accentTolerantStatus", c.switchOn ? 1 : 0);
+    OnlyUnspelt({9}, "l'éléphant");
+    Open("gameType");
+    for (char32_t letter : std::u32string(c.typed)) {
+      Run("key " + engine::EncodeUtf8(std::u32string(1, letter)));
+      Run("wait " + std::to_string(kFlightSeconds));
+    }
+    Run("wait " + std::to_string(kCheckpointSeconds));
+    EXPECT_EQ(Visible("checkpoint"), c.accepted);
+    EXPECT_EQ(WordAt(9).typeStatus, c.accepted ? 1 : 0);
+    EXPECT_EQ(TextOf("txtWord"), c.accepted ? "l'éléphant" : "l'") << "the word line shows the accented letters";
+    EXPECT_EQ(Type().wordTolerant, c.markedTolerant);
+    if (c.accepted) {
+      ASSERT_FALSE(AnswerHistory::Answers().empty());
+      const engine::AnswerRow& row = AnswerHistory::Answers().back();
+      EXPECT_EQ(row.wordID, 9);
+      EXPECT_EQ(row.mode, answer_mode::type);
+      EXPECT_TRUE(row.right);
+      EXPECT_EQ(row.tolerant, c.markedTolerant) << "the history tells exact from tolerant answers";
+    }
+  }
+}
+
+TEST_F(TypeTest, ToleranceTakesAccentsOffTypedLettersOnlyAndMarksEachPress) {
+  engine::Prefs().SetInt("accentTolerantStatus", 1);
+  OnlyUnspelt({1, 2}, "le zèbre");
+  Open("gameType");
+  struct Step {
+    const char* key;
+    int currentPos;  // after the key
+    bool tolerant;   // the press
+  };
+  const Step steps[] = {
+      {"l", 1, false},
+      {"è", 1, false},  // an accent where the word has none stays a wrong letter
+      {"E", 2, false},  // the e of its own button
+      {"space", 3, false},
+      {"z", 4, false},
+      {"e", 5, true},  // the è, although an e button is there
+      {"b", 6, false},
+  };
+  for (const Step& step : steps) {
+    Run(std::string("key ") + step.key);
+    EXPECT_EQ(Type().currentPos, step.currentPos) << step.key;
+    EXPECT_EQ(Type().lastPressTolerant, step.tolerant) << step.key;
+    Run("wait " + std::to_string(kShakeSeconds));
+  }
+  EXPECT_EQ(Type().heartCount, 0);
+  EXPECT_EQ(TextOf("txtWord"), "le zèb");
+  EXPECT_TRUE(Type().wordTolerant);
+  Press("r");
+  EXPECT_FALSE(Type().lastPressTolerant) << "a touched button is the letter itself";
 }
 
 TEST_F(TypeTest, ACategoryWithoutWordsGoesBackToStart) {

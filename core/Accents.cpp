@@ -1,0 +1,16 @@
+// Letters without their accents (see Accents.h), from ICU's normalisation tables.
+#include "core/Accents.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+// The canonical decomposition starts with the base letter and goes on with its
+// combining marks, so its first code point is the letter without accents.
+char32_t WithoutAccents(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  static const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  if (!nfd) return c;
+  icu::UnicodeString decomposition;
+  if (!nfd->getDecomposition(static_cast<UChar32>(c), decomposition) || decomposition.isEmpty()) return c;
+  return static_cast<char32_t>(decomposition.char32At(0));
+}
