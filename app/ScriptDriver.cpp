@@ -340,7 +340,10 @@ bool ScriptDriver::RunCommand(const std::string& raw) {
   else if (command == "scene") out_ << e.ActiveSceneName() << std::endl;
   else if (command == "text") ok = PrintText(args);
   else if (command == "dump") ok = PrintDump(args);
-  else if (command == "prefs") out_ << JsonText(engine::Prefs().Dump()) << std::endl;
+  else if (command == "focus") {
+    if (engine::GameObject* focused = e.FocusedButton()) out_ << focused->Path();
+    out_ << std::endl;
+  }  else if (command == "prefs") out_ << JsonText(engine::Prefs().Dump()) << std::endl;
   else if (command == "push") ok = Push(args);
   else if (command == "screenshot") ok = Screenshot(args);
   else if (command == "expect-scene") ok = ExpectScene(args);

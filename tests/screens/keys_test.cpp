@@ -1,11 +1,15 @@
 // Keyboard play: the focus order over a screen's buttons (and its mirror on an
-// Arabic display), Tab and Return, the key bindings of the flash cards and the
-// quiz cards, and the ring hiding when the pointer is used.
+// Arabic display), Tab and Return, the key bindings of the flash cards, the quiz
+// cards and the falling pictures, the ring hiding when the pointer is used, and
+// Escape leaving every screen.
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ScreenTest.h"
 #include "engine/KeyFocus.h"
+#include "core/Codes.h"
+#include "games/GameFallManager.h"
 #include "games/GameQuizManager.h"
 
 namespace {
@@ -143,5 +147,68 @@ TEST_F(KeysTest, AQuizSetIsWonWithTheNumberKeys) {
   }
   Run("wait 1.6");
   EXPECT_TRUE(Visible("checkpoint"));
+}
+
+TEST_F(KeysTest, AFallingWordsSetIsWonWithTheArrowAndNumberKeys) {
+  ChooseFirstCategory(Section::Fall);
+  Open("gameFall");
+  Run("wait 2.05");  // the start countdown
+  auto* fall = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameFallManager>();
+  ASSERT_NE(fall, nullptr);
+  std::set<std::string> used;
+  for (int turn = 0; turn < 5; ++turn) {
+    const bool upper = fall->leftRight == 0;
+    const std::string key = turn % 2 == 0 ? (upper ? "up" : "down") : (upper ? "1" : "2");
+    used.insert(key);
+    Run("key " + key);
+    EXPECT_TRUE(engine::Find(upper ? "imgWord1" : "imgWord2")->Find("correct")->activeInHierarchy() || turn == 4)
+        << "turn " << turn << " key " << key;
+    Run("wait 1.05");
+  }
+  EXPECT_TRUE(Visible("checkpoint"));
+  EXPECT_EQ(GlobalsManager::points, 25);
+  EXPECT_GE(used.size(), 2u);
+}
+
+TEST_F(KeysTest, EscapeLeavesEveryScreenForItsParent) {
+  struct Case {
+    const char* scene;
+    const char* parent;
+  };
+  const Case cases[] = {
+      {"start", "quit"},
+      {"settings", "start"},
+      {"missions", "start"},
+      {"prizes", "start"},
+      {"more", "start"},
+      {"statistics", "start"},
+      {"quit", "start"},
+      {"rate", "start"},
+      {"category", "start"},
+      {"learnCategory", "start"},
+      {"gameCategory", "start"},
+      {"learn", "start"},
+      {"result", "start"},
+      {"myWords", "start"},
+      {"gameFall", "start"},
+      {"gameQuiz", "start"},
+      {"gameType", "start"},
+      {"gameFallResult", "gameCategory"},
+      {"gameQuizResult", "gameCategory"},
+      {"startPremium", "start"},
+      {"learnPremium", "startPremium"},
+      {"learnPremiumResult", "startPremium"},
+      {"playPremium", "startPremium"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    ScreenTest::SetUp();
+    ChooseFirstCategory(Section::Quiz);
+    GlobalsManager::premiumGroup = 1;
+    Open(c.scene);
+    ASSERT_EQ(Scene(), c.scene);
+    Run("key escape");
+    EXPECT_EQ(Scene(), c.parent);
+  }
 }
 }  // namespace
