@@ -3,6 +3,7 @@
 
 #include "core/AnswerHistory.h"
 #include "core/Codes.h"
+#include "core/Translation.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "learn/PictureScene.h"
@@ -57,10 +58,17 @@ void PlayPremiumManager::StartTurn() {
     return;
   }
   ShowBackground(imgWord, *selectedWord);
-  SetText(txtWord, selectedWord->wordNameEn + "?");
+  SetText(txtWord, AskedName() + "?");
   AddTarget(*selectedWord, kCorrectTarget, true, kCorrectTargetID);
   for (int k = 0; k < static_cast<int>(wordList.size()); ++k)
     AddTarget(*wordList[static_cast<std::size_t>(k)], "target" + std::to_string(k), false, k);
+}
+
+// The object's name in the translation language (English unless the player chose
+// another), and in English while English is taught and no other was chosen.
+std::string PlayPremiumManager::AskedName() const {
+  const std::string name = TranslationOf(*selectedWord);
+  return name.empty() ? selectedWord->wordNameEn : name;
 }
 
 void PlayPremiumManager::AddTarget(const WordPremium& word, const std::string& name, bool isTrue, int targetID) {
@@ -80,7 +88,7 @@ void PlayPremiumManager::CheckResult(bool isTrue, int targetID) {
     return;
   }
   soundmanager->PlaySystemSound(SystemSound::Correct);
-  SetText(txtWord, selectedWord->wordNameEn);
+  SetText(txtWord, AskedName());
   MarkTarget(kCorrectTarget, correctSprite);
   successList.push_back(selectedWord);
   ++playCounter;

@@ -1,5 +1,5 @@
 // Controller of "playPremium", the game of the picture scenes: each turn names an
-// object in English and puts tap targets over it and over up to three other
+// object in English (or the translation language the player chose) and puts tap targets over it and over up to three other
 // objects of the same picture. A wrong tap marks its target; the right one marks
 // it, fills the bar a step and, after a short shake, starts the next turn. Five
 // right finds (or every object of a smaller scene) reach the checkpoint, where the
@@ -48,6 +48,7 @@ class PlayPremiumManager : public Screen {
 
  private:
   void BuildWinSequence();
+  std::string AskedName() const;
   void AddTarget(const WordPremium& word, const std::string& name, bool isTrue, int targetID);
   void MarkTarget(const std::string& name, const engine::Sprite& mark);
   void StartNextTurnAfterShake();

@@ -170,6 +170,23 @@ TEST_F(KeysTest, AFallingWordsSetIsWonWithTheArrowAndNumberKeys) {
   EXPECT_GE(used.size(), 2u);
 }
 
+TEST_F(KeysTest, LReplaysTheWordOnPictureSceneLearningAndOnAnOpenDetailCard) {
+  ChooseFirstCategory(Section::Learn);
+  GlobalsManager::wordSoundStatus = 0;
+  GlobalsManager::premiumGroup = 1;
+  Open("learnPremium");
+  Run("key l");
+  ASSERT_EQ(Pronunciations().size(), 1u);
+  audio_->events.clear();
+  GlobalsManager::wordQuizList = {GlobalsManager::wordList[2]};
+  Open("gameQuizResult");
+  Run("key l");
+  EXPECT_TRUE(Pronunciations().empty()) << "no listen button shows before the card opens";
+  Run("click wordRowPrefab1/panelRow/btnTranslation");
+  Run("key l");
+  EXPECT_EQ(Pronunciations(), std::vector<std::string>{"words/soundsfr/3"});
+}
+
 TEST_F(KeysTest, EscapeLeavesEveryScreenForItsParent) {
   struct Case {
     const char* scene;

@@ -131,6 +131,11 @@ TEST_F(TranslationTest, GameResultsAndPictureScenesShowTheChosenLanguageEvenWhil
   Open("learnPremium");
   EXPECT_TRUE(Visible("txtTranslate"));
   EXPECT_EQ(TextOf("txtTranslate"), "椅子");
+  Open("playPremium");
+  EXPECT_EQ(TextOf("txtWord"), "椅子?") << "the object to find is named in the chosen language";
+  engine::Prefs().SetString("translationLanguage", "");
+  Open("playPremium");
+  EXPECT_EQ(TextOf("txtWord"), "chair?");
 }
 
 TEST_F(TranslationTest, TheDetailCardPutsTheChosenLanguageFirst) {
