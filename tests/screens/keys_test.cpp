@@ -210,6 +210,8 @@ TEST_F(KeysTest, EscapeLeavesEveryScreenForItsParent) {
       {"gameFall", "start"},
       {"gameQuiz", "start"},
       {"gameType", "start"},
+      {"gameListen", "start"},
+      {"gameListenResult", "gameCategory"},
       {"gameFallResult", "gameCategory"},
       {"gameQuizResult", "gameCategory"},
       {"startPremium", "start"},
