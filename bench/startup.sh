@@ -8,7 +8,9 @@
 #   start_screen_reference the start screen's own content drawn by a plain SDL program,
 #                          its pictures at their drawn size (exported once before the runs)
 # under SDL's dummy video driver and, when xvfb-run exists, under X11 in Xvfb.
-# Prints the median of each and the ratios against the goals: motmot at most 0.8 x
+# Each run is timed twice: from launch to its first frame on screen (a preloaded
+# library notes the first SDL_RenderPresent) and as a whole process, exit included.
+# Prints the medians of each and the ratios against the goals: motmot at most 0.8 x
 # first_frame_reference and 1.3 x start_screen_reference (dummy driver), and at
 # most 1.1 x bare_sdl_frame under Xvfb.
 #
@@ -34,22 +36,30 @@ command_of() {
   esac
 }
 
-# Milliseconds one run of the program takes (fails loudly when the program does).
+# Microseconds from launch to the first frame and to the end of one run of the
+# program, on one line (fails loudly when the program does).
 time_once() {
-  local cmd start end
+  local cmd start end presented
   cmd="$(command_of "$1")"
+  rm -f "$scratch/presented"
   start=$(date +%s%N)
-  if ! $cmd >/dev/null 2>"$scratch/stderr"; then
+  if ! LD_PRELOAD="$build/bench/libfirst_present.so" FIRST_PRESENT_FILE="$scratch/presented" \
+      $cmd >/dev/null 2>"$scratch/stderr"; then
     echo "startup: $1 failed:" >&2
     cat "$scratch/stderr" >&2
     exit 1
   fi
   end=$(date +%s%N)
-  echo $(((end - start) / 1000))
+  if ! presented=$(cat "$scratch/presented" 2>/dev/null); then
+    echo "startup: $1 presented no frame" >&2
+    exit 1
+  fi
+  echo $(((presented - start) / 1000)) $(((end - start) / 1000))
 }
 
+# The median of column $2 of file $1, in milliseconds.
 median_ms() {
-  sort -n "$1" | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000}'
+  awk -v c="$2" '{print $c}' "$1" | sort -n | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000}'
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
@@ -62,17 +72,22 @@ measure() {
   for ((i = 0; i < runs; ++i)); do
     for p in "${programs[@]}"; do time_once "$p" >>"$scratch/$label-$p"; done
   done
-  local game bare reference screen
-  game=$(median_ms "$scratch/$label-motmot")
-  bare=$(median_ms "$scratch/$label-bare_sdl_frame")
-  reference=$(median_ms "$scratch/$label-first_frame_reference")
-  screen=$(median_ms "$scratch/$label-start_screen_reference")
   echo "$label ($runs runs each, medians):"
-  printf '  %-24s %8s ms\n' motmot "$game" bare_sdl_frame "$bare" first_frame_reference "$reference" \
-    start_screen_reference "$screen"
-  echo "  motmot / first_frame_reference  = $(ratio "$game" "$reference")   (goal <= 0.8 with the dummy driver)"
-  echo "  motmot / start_screen_reference = $(ratio "$game" "$screen")   (goal <= 1.3 with the dummy driver)"
-  echo "  motmot / bare_sdl_frame         = $(ratio "$game" "$bare")   (goal <= 1.1 under Xvfb)"
+  printf '  %-24s %14s %14s\n' "" "to first frame" "whole process"
+  for p in "${programs[@]}"; do
+    printf '  %-24s %11s ms %11s ms\n' "$p" "$(median_ms "$scratch/$label-$p" 1)" "$(median_ms "$scratch/$label-$p" 2)"
+  done
+  local column name reference
+  for column in 1 2; do
+    name=$([[ $column == 1 ]] && echo "to first frame" || echo "whole process")
+    for reference in "first_frame_reference 0.8 with the dummy driver" "start_screen_reference 1.3 with the dummy driver" \
+      "bare_sdl_frame 1.1 under Xvfb"; do
+      read -r p _ <<<"$reference"
+      printf '  %-15s motmot / %-22s = %s   (goal <= %s)\n' "$name" "$p" \
+        "$(ratio "$(median_ms "$scratch/$label-motmot" $column)" "$(median_ms "$scratch/$label-$p" $column)")" \
+        "${reference#* }"
+    done
+  done
 }
 
 export SDL_AUDIODRIVER=dummy
