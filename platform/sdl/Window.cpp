@@ -13,7 +13,7 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Tween.h"
-#include "platform/sdl/MixerAudio.h"
+#include "platform/sdl/DeviceAudio.h"
 #include "platform/sdl/PointerInput.h"
 
 namespace platform_sdl {
@@ -320,7 +320,7 @@ int RunWindow(const WindowOptions& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
   }
-  engine::SetAudioDevice(std::make_unique<MixerAudio>());
+  engine::SetAudioDevice(std::make_unique<DeviceAudio>());
   // Work handed over by another thread wakes the loop from its wait for events.
   Uint32 wakeEvent = SDL_RegisterEvents(1);
   if (wakeEvent != Uint32(-1)) {

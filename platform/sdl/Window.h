@@ -29,7 +29,7 @@ struct WindowOptions {
 
 // Runs the active scene of the engine in a window until the window is closed or
 // the game quits; commits the preference store on the way out. Installs the
-// SDL_mixer sound device for the time it runs. Returns the process exit status.
+// sound device for the time it runs. Returns the process exit status.
 int RunWindow(const WindowOptions& options);
 
 // The window, its renderer and the scene renderer drawing into it.
