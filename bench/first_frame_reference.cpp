@@ -73,7 +73,8 @@ std::vector<std::string> PictureFiles() {
   for (const char* dir : {"ui", "words/images"}) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MOTMOT_RESOURCES) / dir, ec))
-      if (entry.path().extension() == ".png" && files.size() < kPictures) files.push_back(entry.path().string());
+      if (entry.path().extension() == ".png" && entry.path().stem().extension() != ".half" && files.size() < kPictures)
+        files.push_back(entry.path().string());
   }
   return files;
 }

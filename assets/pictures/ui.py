@@ -1,7 +1,8 @@
 """Renders the interface pieces (ui/<name>.png) from the SVG drawings in ui/,
 each at the size its SVG declares: the largest size a screen draws it at, in
 pixels of the largest window (2560 x 1440, one pixel per canvas unit), so the
-game never decodes more pixels than it shows.
+game never decodes more pixels than it shows; and a piece drawn whole also at half
+that size (ui/<name>.half.png), which windows up to 1280 x 720 decode instead.
 
 A piece drawn 9-sliced declares its corner size (data-slice="N" on <svg>): it is
 drawn at its design size and cut to its two corners and two pixels of the middle
@@ -60,5 +61,8 @@ def build_ui_piece(path, out_dir):
     border = declared_slice(path)
     if border:
         image = cut_to_corners(image, border)
+    else:
+        half = svg.render_svg_file(path, (width + 1) // 2, (height + 1) // 2)
+        svg.save_png(half, os.path.join(out_dir, "ui", name + ".half.png"))
     svg.save_png(image, os.path.join(out_dir, "ui", name + ".png"))
     return name
