@@ -9,7 +9,7 @@
 #include <SDL_image.h>
 
 #include "engine/Log.h"
-#include "platform/sdl/ReducedJpeg.h"
+#include "platform/sdl/ReducedPicture.h"
 
 namespace platform_sdl {
 namespace {
@@ -259,16 +259,12 @@ Renderer::LoadedPicture* Renderer::Picture(const std::string& file, SDL_Point co
   if (found && (!found->reduced || (sized && found->width >= covers.x && found->height >= covers.y))) return found;
   if (missing_.count(file)) return nullptr;
   int reduction = 1;
-  SurfacePtr surface = sized && IsJpegFile(file)
-                           ? LoadJpegCovering(file, covers.x, covers.y, reduction)
-                           : nullptr;
+  SurfacePtr surface = sized ? LoadPictureCovering(file, covers.x, covers.y, reduction) : nullptr;
   LoadedPicture loaded;
   loaded.reduced = surface && reduction > 1;
-  loaded.opaque = surface != nullptr;  // a JPEG has no transparency
-  if (!surface) {
-    surface.reset(IMG_Load(file.c_str()));
-    loaded.opaque = surface && IsOpaque(surface.get());
-  }
+  if (!surface) surface.reset(IMG_Load(file.c_str()));
+  // A JPEG has no transparency.
+  loaded.opaque = surface && (IsJpegFile(file) || IsOpaque(surface.get()));
   if (surface) {
     loaded.width = surface->w;
     loaded.height = surface->h;

@@ -54,9 +54,10 @@ class Renderer {
     int width = 0, height = 0;  // as decoded
     bool reduced = false;       // decoded smaller than stored (see Picture)
   };
-  // A loaded picture file (null when it does not load; logged once). A JPEG drawn
-  // over at most `covers` output pixels is decoded reduced, no smaller than that,
-  // and decoded again should it later be drawn larger or asked for whole (no size).
+  // A loaded picture file (null when it does not load; logged once). A picture
+  // drawn over at most `covers` output pixels is decoded reduced where it can be
+  // (see ReducedPicture.h), no smaller than that, and decoded again should it later
+  // be drawn larger or be asked for whole (no size).
   LoadedPicture* Picture(const std::string& file, SDL_Point covers = {0, 0});
 
  private:

@@ -1,6 +1,6 @@
 // Drawing of a small synthetic scene checked at known pixels: letterbox, plain
 // and tinted pictures, button tints, 9-slicing, radial fill, preserved aspect,
-// scroll view clipping, draw order and what is never drawn; JPEGs decoded at a
+// scroll view clipping, draw order and what is never drawn; pictures decoded at a
 // reduced size; the draw list that decides when a window redraws; screenshot files.
 #include <gtest/gtest.h>
 
@@ -375,8 +375,8 @@ TEST_F(RenderTest, ReducedJpegBackgroundShowsItsPicture) {
   EXPECT_TRUE(At(2400, 700).Near(kBlue, 8));
 }
 
-// The half-size copy beside a JPEG is decoded in its place whenever it is big
-// enough (here green where the stored picture is red and blue).
+// The half-size copy beside a picture (JPEG or PNG) is decoded in its place
+// whenever it is big enough (here green where the stored picture is red or blue).
 TEST(ReducedPictureTest, HalfSizeCopyStandsInWhenItCovers) {
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
@@ -397,6 +397,19 @@ TEST(ReducedPictureTest, HalfSizeCopyStandsInWhenItCovers) {
     ASSERT_NE(large, nullptr);
     EXPECT_EQ(large->width, 1024);
     EXPECT_TRUE(sdl_test::PixelAt(large->pixels.get(), 10, 10).Near(kRed));
+
+    auto png = sdl_test::WritePicture("copied-png", 200, 100, [](int, int) { return kRed; });
+    sdl_test::WritePicture("copied-png.half", 100, 50, [](int, int) { return kGreen; });
+    auto* half = renderer.Picture(png.file, {80, 40});
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->width, 100);
+    EXPECT_TRUE(half->reduced);
+    EXPECT_TRUE(sdl_test::PixelAt(half->pixels.get(), 10, 10).Near(kGreen));
+    auto* whole = renderer.Picture(png.file, {150, 40});
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->width, 200);
+    EXPECT_FALSE(whole->reduced);
+    EXPECT_TRUE(sdl_test::PixelAt(whole->pixels.get(), 10, 10).Near(kRed));
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(target);

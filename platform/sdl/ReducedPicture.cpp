@@ -1,5 +1,5 @@
-// Reduced JPEG decoding with libjpeg (see ReducedJpeg.h).
-#include "platform/sdl/ReducedJpeg.h"
+// Reduced picture decoding: half-size copies and libjpeg scaling (see ReducedPicture.h).
+#include "platform/sdl/ReducedPicture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <SDL_image.h>
 #include <jpeglib.h>
 
 namespace platform_sdl {
@@ -84,7 +85,7 @@ SurfacePtr Decode(const std::string& file, int width, int height, bool mustCover
   return SurfacePtr(surface);
 }
 
-// "<name>.half.jpg" beside "<name>.jpg".
+// "<name>.half.<ext>" beside "<name>.<ext>".
 std::string HalfSizeCopy(const std::string& file) {
   std::filesystem::path path(file);
   return (path.parent_path() / (path.stem().string() + ".half" + path.extension().string())).string();
@@ -98,16 +99,25 @@ bool IsJpegFile(const std::string& file) {
   return extension == ".jpg" || extension == ".jpeg";
 }
 
-SurfacePtr LoadJpegCovering(const std::string& file, int width, int height, int& reduction) {
+SurfacePtr LoadPictureCovering(const std::string& file, int width, int height, int& reduction) {
+  reduction = 1;
   const std::string half = HalfSizeCopy(file);
   std::error_code error;
-  if (std::filesystem::exists(half, error)) {
-    if (SurfacePtr small = Decode(half, width, height, true, reduction)) {
-      reduction *= 2;
-      return small;
+  const bool halfExists = std::filesystem::exists(half, error);
+  if (IsJpegFile(file)) {
+    if (halfExists) {
+      if (SurfacePtr small = Decode(half, width, height, true, reduction)) {
+        reduction *= 2;
+        return small;
+      }
     }
+    return Decode(file, width, height, false, reduction);
   }
-  return Decode(file, width, height, false, reduction);
+  if (!halfExists) return nullptr;
+  SurfacePtr small(IMG_Load(half.c_str()));
+  if (!small || small->w < width || small->h < height) return nullptr;
+  reduction = 2;
+  return small;
 }
 
 }  // namespace platform_sdl
