@@ -1,5 +1,6 @@
 """Builds the 100 word pictures (words/images/<id>.png) from the packaged
-cartoon drawings and our own SVG drawings, all in one frame and padding."""
+cartoon drawings and our own SVG drawings, all in one frame and padding, each
+also at half size (<id>.half.png) for the screens that draw it that small."""
 import csv
 import io
 import os
@@ -52,5 +53,9 @@ class Sources:
 def build_word_picture(sources, word, out_dir):
     picture = sources.load(word)
     picture = cutout.fit_to_frame(picture)
-    svg.save_png(picture, os.path.join(out_dir, "words", "images", f"{word['id']}.png"))
+    folder = os.path.join(out_dir, "words", "images")
+    svg.save_png(picture, os.path.join(folder, f"{word['id']}.png"))
+    # Scaled with premultiplied alpha, so transparent pixels leave no dark fringe.
+    half = picture.convert("RGBa").resize((picture.width // 2, picture.height // 2), Image.LANCZOS).convert("RGBA")
+    svg.save_png(half, os.path.join(folder, f"{word['id']}.half.png"))
     return word["id"]
