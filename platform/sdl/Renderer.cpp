@@ -307,9 +307,8 @@ void Renderer::CopyPicture(const std::string& file, LoadedPicture& picture, cons
                            const SDL_Rect& dst, SDL_Color color) {
   if (dst.w <= 0 || dst.h <= 0) return;
   bool plain = src.w == dst.w && src.h == dst.h && SameColor(color, kWhite);
-  if (const Copy* copy = software_ && !plain ? PreparedCopy(file, picture, src, dst, color) : nullptr) {
-    if (copy->fill) FillRect(dst, *copy->fill);
-    else SDL_RenderCopy(sdl_, copy->texture.get(), nullptr, &dst);
+  if (SDL_Texture* copy = software_ && !plain ? PreparedCopy(file, picture, src, dst, color) : nullptr) {
+    SDL_RenderCopy(sdl_, copy, nullptr, &dst);
     return;
   }
   SDL_Texture* texture = TextureOf(picture);
@@ -318,16 +317,13 @@ void Renderer::CopyPicture(const std::string& file, LoadedPicture& picture, cons
   SDL_RenderCopy(sdl_, texture, &src, &dst);
 }
 
-const Renderer::Copy* Renderer::PreparedCopy(const std::string& file, const LoadedPicture& picture,
-                                             const SDL_Rect& src, const SDL_Rect& dst, SDL_Color color) {
+SDL_Texture* Renderer::PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
+                                    const SDL_Rect& dst, SDL_Color color) {
   CopyKey key{file, src.x, src.y, src.w, src.h, dst.w, dst.h, Packed(color)};
-  if (const Copy* found = copies_.Find(key)) return found;
-  if (!picture.pixels) return nullptr;
-  if (std::optional<Uint32> flat = OneColor(picture.pixels.get(), src))
-    return &copies_.Insert(key, {nullptr, Modulated(Unpacked(*flat), color)}, sizeof(Copy));
-  TexturePtr texture = MakeCopy(picture.pixels.get(), src, dst.w, dst.h, color);
+  if (TexturePtr* found = copies_.Find(key)) return found->get();
+  TexturePtr texture = picture.pixels ? MakeCopy(picture.pixels.get(), src, dst.w, dst.h, color) : nullptr;
   if (!texture) return nullptr;
-  return &copies_.Insert(key, {std::move(texture), std::nullopt}, ArgbBytes(dst.w, dst.h));
+  return copies_.Insert(key, std::move(texture), ArgbBytes(dst.w, dst.h)).get();
 }
 
 // A texture of width x height holding `src` of a 32-bit ARGB surface, scaled with
@@ -339,8 +335,12 @@ TexturePtr Renderer::MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width,
   int pitch = 0;
   if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
   SurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
-  bool copied = target && CopyScaled(argb, src, target.get());
-  bool opaque = copied && Modulate(target.get(), color);
+  // A part of one colour (the middle and straight edges of a 9-sliced panel) is
+  // filled, not scaled and tinted pixel by pixel.
+  std::optional<Uint32> flat = target ? OneColor(argb, src) : std::nullopt;
+  SDL_Color tinted = flat ? Modulated(Unpacked(*flat), color) : SDL_Color{};
+  bool copied = flat ? SDL_FillRect(target.get(), nullptr, Packed(tinted)) == 0 : target && CopyScaled(argb, src, target.get());
+  bool opaque = copied && (flat ? tinted.a == 255 : Modulate(target.get(), color));
   SDL_UnlockTexture(texture.get());
   if (!copied) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

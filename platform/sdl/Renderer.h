@@ -6,8 +6,7 @@
 // With the software renderer a scaled or tinted copy is a slow blend through
 // temporary surfaces, so pictures are kept scaled to each size they are drawn at
 // (with the bilinear filter SDL uses) and tinted in each colour they are drawn in,
-// labels tinted too (a part of one colour, such as a panel's middle, is only
-// filled), and all are drawn as plain copies or plain alpha blends;
+// labels tinted too, and all are drawn as plain copies or plain alpha blends;
 // whatever lies under the last opaque picture covering the whole canvas is not
 // drawn at all. (SDL's own colour modulation blends several times slower.)
 //
@@ -93,15 +92,8 @@ class Renderer {
   SDL_Texture* TextureOf(LoadedPicture& picture);
   void CopyPicture(const std::string& file, LoadedPicture& picture, const SDL_Rect& src, const SDL_Rect& dst,
                    SDL_Color color);
-  // A part of a picture prepared for drawing: a texture at the drawn size in the
-  // drawn colour, or for a part of one colour (the middle and straight edges of a
-  // 9-sliced panel) only that colour, filled in place.
-  struct Copy {
-    TexturePtr texture;
-    std::optional<SDL_Color> fill;
-  };
-  const Copy* PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
-                           const SDL_Rect& dst, SDL_Color color);
+  SDL_Texture* PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
+                            const SDL_Rect& dst, SDL_Color color);
   TexturePtr MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height, SDL_Color color);
   SDL_Texture* TintedLabel(Label& label, SDL_Color color);
   void FillRect(const SDL_Rect& rect, SDL_Color color);
@@ -118,7 +110,7 @@ class Renderer {
   RecentCache<std::string, LoadedPicture> pictures_;
   std::set<std::string> missing_;
   RecentCache<LabelKey, Label> labels_;
-  RecentCache<CopyKey, Copy> copies_;
+  RecentCache<CopyKey, TexturePtr> copies_;
   std::vector<PixelRect> clips_;
   SDL_Rect output_{};
 };
