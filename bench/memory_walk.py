@@ -81,9 +81,12 @@ def main():
                 game.run("wait 2.5")
             game.run("wait 3")
             game.run("click checkpoint/btnContinue")
-            game.run("expect-scene result")
+            game.run("expect-scene gameQuizResult")
             game.run(f"screenshot {shot}")
-            game.run("back")
+            for _ in range(3):  # the result screen, then the category list, lead back to start
+                if game.run("scene")[0] == "start":
+                    break
+                game.run("back")
         end = peak_mib(game)
         assert game.close() == 0
 
