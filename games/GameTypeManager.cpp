@@ -274,7 +274,7 @@ void GameTypeManager::GameFail() {
   RecordAnswer(word->wordID, false);
   SetLettersUsable(false);
   SetHeartsShown(false);
-  imgWord->SetActive(false);
+  ShowPicture(false);
   panelBar->SetActive(false);
   txtPanel->SetActive(false);
   imgCounter->SetActive(false);
@@ -285,15 +285,21 @@ void GameTypeManager::MarkSetDone() { word->typeStatus = 1; }
 
 void GameTypeManager::HidePlayObjects() {
   txtPanel->SetActive(false);
-  imgWord->SetActive(false);
+  ShowPicture(false);
   panelBar->SetActive(false);
+}
+
+// The picture goes with its card, so no empty card stays behind a panel.
+void GameTypeManager::ShowPicture(bool shown) {
+  imgWord->SetActive(shown);
+  groupCard->SetActive(shown);
 }
 
 // The same word again, letters and hearts as they were, without a time limit.
 void GameTypeManager::ResumeTurn() {
   SetLettersUsable(true);
   SetHeartsShown(true);
-  imgWord->SetActive(true);
+  ShowPicture(true);
   panelBar->SetActive(true);
   txtPanel->SetActive(true);
   imgCounter->SetActive(true);
@@ -380,6 +386,7 @@ MOTMOT_REGISTER(GameTypeManager) {
       .Field("soundmanager", &GameTypeManager::soundmanager)
       .Field("prefabBtnLetter", &GameTypeManager::prefabBtnLetter)
       .Object("imgWord", &GameTypeManager::imgWord)
+      .Object("groupCard", &GameTypeManager::groupCard)
       .Object("heart1", &GameTypeManager::heart1)
       .Object("txtCounter", &GameTypeManager::txtCounter)
       .Object("imgCounter", &GameTypeManager::imgCounter)

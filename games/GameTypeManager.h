@@ -23,6 +23,7 @@ class GameTypeManager : public GameFrame {
   static constexpr float kAfterWordSeconds = 1;
 
   engine::GameObject* imgWord = nullptr;
+  engine::GameObject* groupCard = nullptr;  // the picture's card, hidden with it
   engine::GameObject* heart1 = nullptr;
   engine::GameObject* txtCounter = nullptr;
   engine::GameObject* imgCounter = nullptr;
@@ -89,6 +90,7 @@ class GameTypeManager : public GameFrame {
                                   const std::string& count);
   void EndFlight(int senderButton, engine::GameObject* copy, bool completesWord);
   void SetLettersUsable(bool usable);
+  void ShowPicture(bool shown);
   void SetHeartsShown(bool shown);
   void PressTypedLetters(const std::string& text);
   int ButtonForTyped(char32_t typedLetter, bool& tolerant) const;

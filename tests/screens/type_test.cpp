@@ -180,13 +180,14 @@ TEST_F(TypeTest, AWrongLetterCostsTheHeartAndTheSecondLosesTheWord) {
   EXPECT_EQ(TextOf("txtCoinsCount"), "You have 20 coins");
   EXPECT_FALSE(engine::Find("panelContent/" + Button(wrong))->GetComponent<engine::Button>()->interactable);
   EXPECT_FALSE(Visible("imgWord") || Visible("txtPanel") || Visible("panelBar") || Visible("imgCounter"));
+  EXPECT_FALSE(Visible("groupCard")) << "no empty card behind the reward panel";
   EXPECT_EQ(services_->haptics, 2);
 
   GlobalsManager::vibrationStatus = 0;
   Run("click btnUseCoins");
   Run("frames 1");
   EXPECT_FALSE(Visible("panelReward"));
-  EXPECT_TRUE(Visible("imgWord") && Visible("txtPanel"));
+  EXPECT_TRUE(Visible("imgWord") && Visible("groupCard") && Visible("txtPanel"));
   EXPECT_EQ(ColorOf(wrong), Hex("#3D5A80"));
   Press(wrong);
   EXPECT_EQ(services_->haptics, 2) << "no pulse with vibration off";
@@ -260,6 +261,7 @@ TEST_F(TypeTest, TheCheckpointPaysTenPointsAndContinuesWithANewWord) {
   Run("wait " + std::to_string(kCheckpointSeconds));
   EXPECT_EQ(TextOf("txtCheckpoint"), "Checkpoint \nCongratulations!");
   EXPECT_FALSE(Visible("heart1") || Visible("imgCounter") || Visible("imgWord") || Visible("panelBar"));
+  EXPECT_FALSE(Visible("groupCard")) << "no empty card behind the checkpoint";
   EXPECT_EQ(StoredStatus(wordID, "typeStatus"), 1);
   EXPECT_EQ(engine::Prefs().GetInt("points"), 10);
   EXPECT_EQ(audio_->PlayedClips().back(), "sounds/finish2");
