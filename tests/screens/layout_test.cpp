@@ -41,6 +41,8 @@ TEST_F(LayoutTest, PanelsKeepTheirPartsApartAndInside) {
       {"prizes", 0, "cardYoutubeFace/txtYoutube", Relation::Apart, "groupYoutubeCoins"},
       {"prizes", 0, "groupYoutubeCoins", Relation::Apart, "cardYoutubeFace/btnYoutube"},
       {"prizes", 0, "imgYoutubeBack", Relation::Apart, "cardYoutubeFace/txtYoutube"},
+      {"quit", 0, "txtQuestion", Relation::Apart, "panelOther"},
+      {"quit", 0, "panelOther", Relation::Apart, "btnNo"},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + ": " + c.object + (c.relation == Relation::Inside ? " inside " : " apart from ") +
