@@ -60,6 +60,11 @@ struct PendingBinding {
 
 // Deepest chain of "like" references followed before the load fails (a loop).
 constexpr int kMaxLikeDepth = 16;
+// The most objects a scene may hold, and how deep they may nest: in the file as
+// written and once every "like" is expanded (an object like a template it sits in
+// would otherwise repeat itself without end).
+constexpr std::size_t kMaxSceneObjects = 20000;
+constexpr int kMaxSceneDepth = 64;
 constexpr const char* kPartPrefix = "parts/";
 // The binding type that stands for the scene's own controller.
 constexpr const char* kOwnController = "Controller";
@@ -159,9 +164,13 @@ class Builder {
     }
   }
 
-  std::unique_ptr<GameObject> Build(const json& written, const std::string& parentPath) {
+  std::unique_ptr<GameObject> Build(const json& written, const std::string& parentPath, int depth = 1) {
     std::string name = NameOf(written, parentPath.empty() ? "(root)" : parentPath);
     std::string path = Join(parentPath, name);
+    if (depth > kMaxSceneDepth)
+      throw LoadError(path, "objects nested deeper than " + std::to_string(kMaxSceneDepth) + " once \"like\" is expanded");
+    if (++built_ > kMaxSceneObjects)
+      throw LoadError(path, "more than " + std::to_string(kMaxSceneObjects) + " objects once \"like\" is expanded");
     const json spec = Expand(written, path, 0);
     std::unique_ptr<GameObject> o = std::make_unique<GameObject>(name);
     ApplyTransform(*o, spec, path);
@@ -172,7 +181,7 @@ class Builder {
     if (spec.contains("button")) ApplyButton(*o, spec["button"], path);
     if (spec.contains("collider")) ApplyCollider(*o, spec["collider"], path);
     for (const json& b : List(Member(spec, "behaviours"), "behaviours", path)) AddBehaviour(*o, b, path);
-    for (const json& child : List(Member(spec, "children"), "children", path)) o->AddChild(Build(child, path));
+    for (const json& child : List(Member(spec, "children"), "children", path)) o->AddChild(Build(child, path, depth + 1));
     if (spec.contains("scroll")) ApplyScroll(*o, spec["scroll"], path);
     return o;
   }
@@ -505,6 +514,7 @@ class Builder {
   std::filesystem::path partsDir_;
   std::string controllerType_;
   bool inTemplates_ = false;
+  std::size_t built_ = 0;  // objects built so far, templates and scene objects
   std::map<std::string, json> parts_;
   std::vector<std::pair<Behaviour*, std::string>> sceneBehaviours_;
   std::map<std::string, const json*> templateSpecs_;
@@ -532,10 +542,6 @@ std::optional<Color> ParseColor(const std::string& text) {
 }
 
 namespace {
-
-// The most objects a scene file may declare, and how deep they may nest.
-constexpr std::size_t kMaxSceneObjects = 20000;
-constexpr int kMaxSceneDepth = 64;
 
 // "" when the objects and templates of `doc` stay within the limits, else the
 // complaint. Walks the document with a list of its own, not the call stack.

@@ -151,9 +151,22 @@ TEST_F(SceneTest, ScenesTooDeepOrTooLargeFailTheLoadWithOneLine) {
   std::string wide = R"({"scene":"s","controller":{"type":"Probe"},"objects":[)";
   for (int i = 0; i < 100000; ++i) wide += std::string(i ? "," : "") + R"j({"name":"b","button":{"onClick":["Probe.Hit()"]}})j";
   wide += "]}";
+  // Expanding "like" can make a small file large: a template holding an object like
+  // itself repeats without end, and 150 copies of a template of 150 objects make
+  // more objects than a scene may hold.
+  const std::string selfLike = R"({"scene":"s","templates":[{"name":"t","children":[{"name":"c","like":"t"}]}]})";
+  std::string nested = "t";
+  for (int i = 0; i < 64; ++i) nested += "/c";
+  std::string copies = R"({"scene":"s","templates":[{"name":"u","children":[)";
+  for (int i = 0; i < 150; ++i) copies += std::string(i ? "," : "") + R"({"name":"g)" + std::to_string(i) + R"("})";
+  copies += R"(]},{"name":"t","children":[)";
+  for (int i = 0; i < 150; ++i) copies += std::string(i ? "," : "") + R"({"name":"c)" + std::to_string(i) + R"(","like":"u"})";
+  copies += "]}]}";
   const std::pair<std::string, std::string> cases[] = {
       {deep, "scenes/bad.json: the scene has objects nested deeper than 64"},
       {wide, "scenes/bad.json: the scene has more than 20000 objects"},
+      {selfLike, "scenes/bad.json: object '" + nested + "': objects nested deeper than 64 once \"like\" is expanded"},
+      {copies, "scenes/bad.json: object 't/c131/g66': more than 20000 objects once \"like\" is expanded"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(LoadError(text), expected);
 }
