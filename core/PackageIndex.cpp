@@ -32,6 +32,10 @@ json ParseJson(std::string_view bytes, std::size_t limit, const char* what) {
   return value;
 }
 
+// A text from the file shown in an error: in JSON quotes, with line breaks and other
+// control characters escaped and broken UTF-8 replaced, so the error stays one line.
+std::string Quoted(const std::string& text) { return json(text).dump(-1, ' ', false, json::error_handler_t::replace); }
+
 const json& Member(const json& object, const char* key, const std::string& where) {
   auto it = object.find(key);
   if (it == object.end()) throw Invalid{where + " has no \"" + key + "\"."};
@@ -69,7 +73,7 @@ Names ReadNames(const json& object, const std::string& where) {
   if (!names.is_object()) throw Invalid{where + ": \"names\" is not an object."};
   Names result;
   for (auto it = names.begin(); it != names.end(); ++it) {
-    if (!kLanguages.count(it.key())) throw Invalid{where + ": unknown language \"" + it.key().substr(0, 20) + "\"."};
+    if (!kLanguages.count(it.key())) throw Invalid{where + ": unknown language " + Quoted(it.key().substr(0, 20)) + "."};
     if (!it->is_string() || it->get<std::string>().size() > kMaxNameBytes)
       throw Invalid{where + ": the " + it.key() + " name is not a short text."};
     result[it.key()] = it->get<std::string>();

@@ -368,6 +368,17 @@ TEST(PackageIndexTest, RefusesIndexesAndManifestsThatDoNotHoldWhatTheySay) {
            R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001,"wordNameEn":"a"},{"wordID":2001,"wordNameEn":"b"}]})",
        })
     EXPECT_FALSE(packages::ParseManifest(bad).value) << bad;
+
+  // A language key is shown escaped and cut to 20 bytes, so the error stays one line
+  // of valid text whatever the key holds.
+  const std::pair<std::string, std::string> keys[] = {
+      {R"(a\nb)", R"("a\nb")"},
+      {std::string(19, 'k') + "\u00e9", "\"" + std::string(19, 'k') + "\xEF\xBF\xBD\""},
+  };
+  for (const auto& [key, shown] : keys) {
+    const auto parsed = packages::ParseIndex(entry(R"("id":2,"names":{"en":"Tools",")" + key + R"(":"?"},"icon":"i.png","size":5)" + rest));
+    EXPECT_EQ(parsed.error, "Index entry 1: unknown language " + shown + ".") << key;
+  }
 }
 
 TEST(PackageArchiveTest, EntryPathsMustStayInsideTheFolder) {
