@@ -8,7 +8,6 @@
 #include <cmath>
 #include <concepts>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <stdexcept>
 
@@ -396,22 +395,13 @@ bool HoldsProgress() {
   return strings > 0 || !all["ints"].empty();
 }
 
-std::string UtcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-  return text;
-}
-
 // Keeps a copy of the whole store before the marker rule replaces any of it, as
 // prefs.sqlite.before-<version>-<time>. False when no copy could be made.
 bool KeepCopyBeforeReplacing(const std::string& version) {
   if (!HoldsProgress()) return true;
   std::string name;
   for (char c : version) name += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ? c : '_';
-  if (engine::Prefs().KeepCopy("before-" + name + "-" + UtcStamp())) return true;
+  if (engine::Prefs().KeepCopy("before-" + name)) return true;
   engine::Log("GlobalsManager: no copy of the stored progress can be kept; the version marker \"" + version +
               "\" is left as it is and nothing stored is replaced");
   return false;

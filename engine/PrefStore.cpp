@@ -246,10 +246,10 @@ std::string PrefStore::SaveProblem() const { return path_.empty() ? std::string(
 
 std::string PrefStore::TakeRecoveryNotice() { return std::exchange(recoveryNotice_, std::string()); }
 
-bool PrefStore::KeepCopy(const std::string& suffix) {
+bool PrefStore::KeepCopy(const std::string& name) {
   if (path_.empty()) return true;
   if (!Commit() || !backend_) return false;
-  const std::string copy = path_ + "." + suffix;
+  const std::string copy = path_ + "." + name + "-" + UtcStamp();
   try {
     backend_->CopyTo(copy);
   } catch (const PrefBackendError& error) {

@@ -72,9 +72,9 @@ class PrefStore {
   // The sentence telling the player that a damaged file was set aside and what was
   // recovered; empty when there is none. Given once.
   std::string TakeRecoveryNotice();
-  // Commits, then keeps a complete copy of the file as <file>.<suffix>. True when
-  // the copy was written (or the store has no file).
-  bool KeepCopy(const std::string& suffix);
+  // Commits, then keeps a complete copy of the file as <file>.<name>-<UTC time>.
+  // True when the copy was written (or the store has no file).
+  bool KeepCopy(const std::string& name);
   // Seconds between two attempts to reopen a file that could not be written.
   void SetReopenInterval(double seconds) { reopenInterval_ = std::chrono::duration<double>(seconds); }
 
