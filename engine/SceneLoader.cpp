@@ -562,9 +562,25 @@ std::string CheckSceneSize(const json& doc) {
   return "";
 }
 
-}  // namespace
+// A text of the file quoted in an error line, with its control characters written
+// as escapes, so that the error stays one line.
+std::string OneLine(const std::string& text) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
-SceneLoadResult LoadSceneJson(const json& doc, const std::string& label, const std::filesystem::path& partsDir) {
+SceneLoadResult BuildScene(const json& doc, const std::string& label, const std::filesystem::path& partsDir) {
   SceneLoadResult result;
   if (!doc.is_object() || !doc.contains("scene") || !doc["scene"].is_string()) {
     result.error = label + ": the file must be an object with a \"scene\" name";
@@ -598,6 +614,14 @@ SceneLoadResult LoadSceneJson(const json& doc, const std::string& label, const s
     return result;
   }
   result.scene = std::move(scene);
+  return result;
+}
+
+}  // namespace
+
+SceneLoadResult LoadSceneJson(const json& doc, const std::string& label, const std::filesystem::path& partsDir) {
+  SceneLoadResult result = BuildScene(doc, label, partsDir);
+  result.error = OneLine(result.error);
   return result;
 }
 

@@ -139,6 +139,8 @@ TEST_F(SceneTest, WrongReferencesFailTheLoadWithOneLineNamingSceneAndObject) {
        "scenes/bad.json: object 'b': click action \"Probe.Hit()\": no Probe in this scene"},
       {"typo in a key", R"j({"scene":"s","objects":[{"name":"b","postion":[1,2]}]})j",
        "scenes/bad.json: object 'b': unknown object key \"postion\""},
+      {"line break in a quoted value", R"j({"scene":"s","objects":[{"name":"b","text":{"align":"left\nright\t"}}]})j",
+       "scenes/bad.json: object 'b': unknown text alignment \"left\\nright\\x09\""},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadError(c.json), c.expected) << c.what;
 }
