@@ -1,8 +1,10 @@
 // Shared pieces of the two category lists (see CategoryList.h).
 #include "core/CategoryList.h"
 
+#include "core/Packages.h"
 #include "core/WordMedia.h"
 #include "engine/AssetPackage.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 
 namespace category_list {
@@ -12,6 +14,10 @@ engine::Vec2 PanelPlace(int position) { return {0, 150 - kPanelStep * static_cas
 void FitList(engine::GameObject* panelList, engine::GameObject* panelScroll, int count) {
   panelList->rect.sizeDelta = {0, static_cast<float>(count + 1) * kPanelStep};
   panelScroll->GetComponent<engine::ScrollRect>()->SetVerticalNormalizedPosition(1);
+}
+
+bool IsBehindIndex(int builtAt, const engine::GameObject* panelContent) {
+  return packages::IndexGeneration() != builtAt && panelContent->activeSelf() && !engine::Find("prefabInfo");
 }
 
 void RecordLoadedPackages() { GlobalsManager::loadedAssetPackages = engine::AssetPackages::Loaded(); }

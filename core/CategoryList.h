@@ -1,5 +1,6 @@
 // What the learn and the game category lists share: the panel positions, the
-// list's size, the asset package of a category and its icon.
+// list's size, the asset package of a category, its icon, and when to build the
+// list again.
 #pragma once
 #include <memory>
 #include <string>
@@ -20,5 +21,9 @@ void RecordLoadedPackages();
 std::shared_ptr<engine::AssetPackage> LoadedPackageOf(int categoryID);
 // The category's icon picture (words/category/<categoryImage>); switched off when missing.
 void ShowIcon(engine::GameObject* image, const Category& category);
+// True when a package index has joined the shared list since the list was built
+// (at index generation `builtAt`) and nothing is open over it (a retrieval or its
+// pop-up), so the list can be built again with the categories it now offers.
+bool IsBehindIndex(int builtAt, const engine::GameObject* panelContent);
 
 }  // namespace category_list

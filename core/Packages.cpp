@@ -52,6 +52,7 @@ struct Shared {
   std::string source;
   long stallSeconds = 30;
   std::optional<PackageIndex> index;
+  int indexGeneration = 0;
   std::map<int, Manifest> installed;  // loaded packages by category id
   std::vector<Worker> workers;
   std::shared_ptr<std::atomic<bool>> indexCancel = std::make_shared<std::atomic<bool>>(false);
@@ -204,6 +205,7 @@ Parsed<PackageIndex> FetchIndex(const std::string& source, long stall, engine::D
 // Joins a freshly read index, once the start screen has filled the shared list.
 void AdoptIndex(PackageIndex index) {
   Registry().index = std::move(index);
+  ++Registry().indexGeneration;
   if (!GlobalsManager::categoryList.empty() && JoinCategories(GlobalsManager::categoryList))
     GlobalsManager::SaveCategoryValuesJSON();
 }
@@ -445,6 +447,8 @@ void RefreshIndex() {
 }
 
 const PackageIndex* CurrentIndex() { return Registry().index ? &*Registry().index : nullptr; }
+
+int IndexGeneration() { return Registry().indexGeneration; }
 
 // ---- 5. Retrieval -----------------------------------------------------------
 

@@ -60,6 +60,9 @@ bool JoinWords(WordList& list);
 void RefreshIndex();
 // The last index read, or nullptr.
 const PackageIndex* CurrentIndex();
+// How many indexes have joined the shared list so far: a screen built from the
+// list builds itself again when this changes.
+int IndexGeneration();
 
 class Retrieval {
  public:

@@ -2,6 +2,7 @@
 #include "games/GameCategoryManager.h"
 
 #include "core/CategoryList.h"
+#include "core/Packages.h"
 #include "core/Codes.h"
 #include "engine/Engine.h"
 
@@ -37,6 +38,7 @@ engine::GameObject* Part(engine::GameObject* panel, const char* name) { return p
 }  // namespace
 
 void GameCategoryManager::OpenScreen() {
+  builtAtIndex_ = packages::IndexGeneration();
   category_list::RecordLoadedPackages();
   if (const GameRow* game = RowOf(GlobalsManager::selectedGameType)) SetText(appTitle, game->title);
   const CategoryList& categories = GlobalsManager::categoryList;
@@ -57,6 +59,10 @@ void GameCategoryManager::Game(int categoryID) {
 void GameCategoryManager::Download(int categoryID) {
   panelContent->SetActive(false);
   assetManager->RetrieveAssets(categoryID, AssetManager::kGameCategoryList);
+}
+
+void GameCategoryManager::UpdateScreen() {
+  if (category_list::IsBehindIndex(builtAtIndex_, panelContent)) LoadScene("gameCategory");
 }
 
 void GameCategoryManager::OnBackKey() {

@@ -4,6 +4,7 @@
 #include "core/Codes.h"
 #include "engine/Engine.h"
 #include "core/CategoryList.h"
+#include "core/Packages.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ engine::GameObject* Part(engine::GameObject* panel, const char* name) { return p
 }  // namespace
 
 void LearnCategoryManager::OpenScreen() {
+  builtAtIndex_ = packages::IndexGeneration();
   category_list::RecordLoadedPackages();
   const CategoryList& categories = GlobalsManager::categoryList;
   for (std::size_t i = 0; i < categories.size(); ++i) AddPanel(static_cast<int>(i) + 1, *categories[i]);
@@ -33,6 +35,10 @@ void LearnCategoryManager::Learn(int categoryID) {
 void LearnCategoryManager::Download(int categoryID) {
   panelContent->SetActive(false);
   assetManager->RetrieveAssets(categoryID, AssetManager::kLearnCategoryList);
+}
+
+void LearnCategoryManager::UpdateScreen() {
+  if (category_list::IsBehindIndex(builtAtIndex_, panelContent)) LoadScene("learnCategory");
 }
 
 void LearnCategoryManager::OnBackKey() {

@@ -23,10 +23,13 @@ class LearnCategoryManager : public Screen {
  protected:
   std::string ScreenEvent() const override { return "sceneLearnCategory"; }
   void OpenScreen() override;
+  // Builds the list again when a package index arrives while it is shown.
+  void UpdateScreen() override;
   // The back key closes the download pop-up (by building the list again) first.
   void OnBackKey() override;
 
  private:
+  int builtAtIndex_ = 0;  // the package index generation the list was built from
   void AddPanel(int position, const Category& category);
   void ChooseButtons(engine::GameObject* panel, const Category& category, int learnt, int total);
   void OfferLearn(engine::GameObject* panel, int categoryID, bool allLearnt, int total);

@@ -59,6 +59,17 @@ def wait_for_install(game, category):
     raise AssertionError(f"category {category} was not installed")
 
 
+def wait_for_offer(game, panel):
+    """Lets the game run until the list, built again once the index has arrived, offers the download."""
+    for _ in range(120):
+        rows = [json.loads(line) for line in game.run("dump")]
+        if any(r["path"].endswith(f"{panel}/btnDownload") and r["visible"] for r in rows):
+            return
+        game.run("wait 0.5")
+        time.sleep(0.05)
+    raise AssertionError(f"{panel} never offered its download")
+
+
 def right_card(game, category, ids):
     word = game.run("text txtWord")[0].rstrip(" ?")
     for card in (json.loads(line) for line in game.run("dump groupCards")):
@@ -79,7 +90,7 @@ def road(motmot, out, label, category, source_options):
     game.run("expect-scene start")
     game.run("click btnLearnRestart")
     game.run("expect-scene learnCategory")
-    game.run(f"expect-active {panel}/btnDownload true")
+    wait_for_offer(game, panel)
     game.run(f"screenshot {out}/1-list.png")
     game.run(f"click {panel}/btnDownload")
     game.run(f"screenshot {out}/2-retrieval.png")

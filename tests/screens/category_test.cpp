@@ -198,6 +198,26 @@ TEST_F(CategoryListTest, ARetrievalFromTheListInstallsTheCategoryAndTheListOffer
             (root_ / "data" / "package-icons" / "2.png").string());
 }
 
+TEST_F(CategoryListTest, AListShownBeforeTheIndexArrivesOffersItsCategoriesOnceItDoes) {
+  GlobalsManager::selectedGameType = GameType::Quiz;
+  for (const char* list : {"learnCategory", "gameCategory"}) {
+    packages::ResetForTests();
+    packages::Configure(root_ / "data", PublishGoodSource());
+    // Category 2 joins the list only from an index.
+    std::erase_if(GlobalsManager::categoryList, [](const auto& category) { return category->categoryID == 2; });
+    Open(list);
+    const std::string kind = list == std::string("learnCategory") ? "Learn" : "Game";
+    ASSERT_FALSE(Shown(kind, 2, "btnDownload")) << list;
+    packages::RefreshIndex();
+    for (int i = 0; i < 200 && !Shown(kind, 2, "btnDownload"); ++i) {
+      Run("frames 1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(Shown(kind, 2, "btnDownload")) << list << ": the list was not built again with the index's category";
+    EXPECT_EQ(Scene(), list);
+  }
+}
+
 TEST_F(CategoryListTest, AFailedRetrievalSaysWhyKeepsEverythingAndGoesBackOnContinue) {
   const std::string source = PublishGoodSource();
   package_test::WriteFile(root_ / "source" / "c2.tgz", "not the archive the index describes");
