@@ -38,6 +38,11 @@ def stored_progress(data):
     try:
         check = db.execute("PRAGMA integrity_check").fetchall()
         assert check == [("ok",)], check
+        tables = {name for (name,) in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
+        if not {"ints", "strings"} <= tables:
+            # Killed while the first start was making the file: nothing was stored yet
+            # (a loss of earlier progress is caught by the caller's comparison).
+            return (0, 0, 0, 0)
         ints = dict(db.execute("SELECT key, value FROM ints"))
         strings = dict(db.execute("SELECT key, value FROM strings"))
     finally:

@@ -55,7 +55,9 @@ TEST_F(FrameGuardTest, ExceptionsOfEveryKindOfWorkAreLoggedOnceAndTheFrameGoesOn
     EXPECT_EQ(counter->updates, 3) << what;
     ASSERT_GE(logged.size(), 1u) << what;
     EXPECT_NE(logged[0].find("bad byte in"), std::string::npos) << what << ": " << logged[0];
-    if (std::string(what) != "Update") EXPECT_EQ(logged.size(), 1u) << what;
+    if (std::string(what) != "Update") {
+      EXPECT_EQ(logged.size(), 1u) << what;
+    }
   }
 }
 
