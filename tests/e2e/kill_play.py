@@ -67,7 +67,9 @@ def play(game, rng, ids, seen):
         elif scene == "learn" and rng.random() < 0.8:
             game.run("click btnNext")
         else:
-            buttons = visible_buttons(game)
+            # Not the flash cards' back button: paging back un-learns a word, and a kill
+            # between that click and the next look at the progress would read as a loss.
+            buttons = [b for b in visible_buttons(game) if not b.endswith("btnPrev")]
             game.run("click " + rng.choice(buttons) if buttons and rng.random() < 0.5 else "back")
         prefs = json.loads(game.run("prefs")[0])
         seen[0] = progress(prefs["ints"], prefs["strings"])
