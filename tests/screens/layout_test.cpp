@@ -43,6 +43,8 @@ TEST_F(LayoutTest, PanelsKeepTheirPartsApartAndInside) {
       {"prizes", 0, "imgYoutubeBack", Relation::Apart, "cardYoutubeFace/txtYoutube"},
       {"quit", 0, "txtQuestion", Relation::Apart, "panelOther"},
       {"quit", 0, "panelOther", Relation::Apart, "btnNo"},
+      {"more", 0, "imgAppBack", Relation::Apart, "txtApp"},
+      {"more", 0, "txtApp", Relation::Apart, "btnDownload"},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + ": " + c.object + (c.relation == Relation::Inside ? " inside " : " apart from ") +
