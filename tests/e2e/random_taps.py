@@ -53,8 +53,10 @@ def main():
             if roll < 0.45:
                 game.run(f"tap {rng.randrange(2560)} {rng.randrange(1440)}")
             elif roll < 0.85:
-                buttons = [row["path"] for row in map(json.loads, game.run("dump"))
-                           if row["interactable"] and row["visible"]]
+                paths = [row["path"] for row in map(json.loads, game.run("dump"))
+                         if row["interactable"] and row["visible"]]
+                # A click names one object: two flying copies of a letter share a path.
+                buttons = [path for path in paths if paths.count(path) == 1]
                 if buttons:
                     game.run("click " + rng.choice(buttons))
             elif roll < 0.93:
