@@ -349,10 +349,23 @@ bool Sync(const std::string& path, int flags) {
 // write-ahead-log mode in one go, without a journal or syncs, then flushed once and
 // linked into place, which never replaces a file another game made meanwhile. That
 // costs two syncs where creating it in place costs one per step. When anything
-// fails the draft goes, and the file is created in place as before.
+// fails the draft goes, and the file is created in place as before. Drafts left by
+// a first start that was cut short are removed first.
+void PrefBackend::RemoveStaleDrafts() const {
+  const std::filesystem::path file(path_);
+  const std::string prefix = file.filename().string() + ".new-";
+  const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+  std::error_code error;
+  std::vector<std::filesystem::path> drafts;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) drafts.push_back(entry.path());
+  for (const auto& draft : drafts) std::filesystem::remove(draft, error);
+}
+
 void PrefBackend::CreateWhenMissing() {
   std::error_code error;
   if (std::filesystem::exists(path_, error) || error) return;
+  RemoveStaleDrafts();
   std::string draft = path_ + ".new-XXXXXX";
   const int fd = mkstemp(draft.data());
   if (fd < 0) return;

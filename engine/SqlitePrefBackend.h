@@ -79,6 +79,7 @@ class PrefBackend {
 
   void CreateParentFolders() const;
   void CreateWhenMissing();
+  void RemoveStaleDrafts() const;
   void OpenForWriting();
   void OpenReadOnly();
   void OpenImmutable();

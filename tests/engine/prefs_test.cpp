@@ -240,10 +240,11 @@ TEST_F(PrefStoreFileTest, CreatesMissingParentFolders) {
   EXPECT_EQ(PrefStore(nested).GetInt("points"), 1);
 }
 
-
 // A first start makes the file whole before it is used: every table, write-ahead
-// logging, and no draft left beside it.
+// logging, and no draft left beside it, nor one left by a first start cut short.
 TEST_F(PrefStoreFileTest, NewFileIsCompleteInWriteAheadModeWithNoDraftLeft) {
+  std::ofstream(folder_ / "prefs.sqlite.new-Ab12Cd") << "half made";
+  std::ofstream(folder_ / "prefs.sqlite.new-Ab12Cd-wal") << "half made";
   {
     PrefStore store(path_);
     ASSERT_TRUE(store.IsPersistent());
@@ -268,6 +269,7 @@ TEST_F(PrefStoreFileTest, NewFileIsCompleteInWriteAheadModeWithNoDraftLeft) {
   EXPECT_EQ(rows, (std::vector<std::string>{"wal", "answers", "ints", "strings"}));
   EXPECT_EQ(PrefStore(path_).Answers().size(), 1u);
 }
+
 TEST_F(PrefStoreFileTest, UnopenablePathLogsOneLineAndWorksInMemory) {
   std::ofstream(folder_ / "notAFolder") << "x";
   const std::string path = (folder_ / "notAFolder" / "prefs.sqlite").string();
