@@ -1,6 +1,7 @@
 // Shared pieces of the two category lists (see CategoryList.h).
 #include "core/CategoryList.h"
 
+#include "core/Codes.h"
 #include "core/Packages.h"
 #include "core/WordMedia.h"
 #include "engine/AssetPackage.h"
@@ -18,6 +19,15 @@ void FitList(engine::GameObject* panelList, engine::GameObject* panelScroll, int
 
 bool IsBehindIndex(int builtAt, const engine::GameObject* panelContent) {
   return packages::IndexGeneration() != builtAt && panelContent->activeSelf() && !engine::Find("prefabInfo");
+}
+
+Offer OfferOf(const Category& category) {
+  switch (category.categoryStatus) {
+    case CategoryStatus::NotOffered: return Offer::Nothing;
+    case CategoryStatus::Downloadable: return Offer::Download;
+    case CategoryStatus::Downloaded: return LoadedPackageOf(category.categoryID) ? Offer::Start : Offer::Download;
+    default: return Offer::Start;
+  }
 }
 
 void RecordLoadedPackages() { GlobalsManager::loadedAssetPackages = engine::AssetPackages::Loaded(); }

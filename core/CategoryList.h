@@ -25,5 +25,9 @@ void ShowIcon(engine::GameObject* image, const Category& category);
 // (at index generation `builtAt`) and nothing is open over it (a retrieval or its
 // pop-up), so the list can be built again with the categories it now offers.
 bool IsBehindIndex(int builtAt, const engine::GameObject* panelContent);
+// What a category's panel offers: nothing (not offered), its download (offered, or
+// downloaded without its package loaded), or to start it.
+enum class Offer { Nothing, Download, Start };
+Offer OfferOf(const Category& category);
 
 }  // namespace category_list

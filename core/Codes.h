@@ -22,6 +22,14 @@ constexpr int Type = 3;
 constexpr int Listen = 4;  // the listening quiz, whose statuses are kept apart from the word list
 }  // namespace GameType
 
+// `Category::categoryStatus` of a category that comes as a package (the built-in
+// ones keep their own codes).
+namespace CategoryStatus {
+constexpr int NotOffered = 2;    // no index has offered it yet
+constexpr int Downloadable = 3;  // offered by the index, not installed
+constexpr int Downloaded = 4;    // installed in the data directory
+}  // namespace CategoryStatus
+
 // `SoundManager::PlaySystemSound` codes.
 namespace SystemSound {
 constexpr int Correct = 1;

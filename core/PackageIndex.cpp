@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "core/Codes.h"
 #include "engine/Download.h"
 #include "engine/PackageArchive.h"
 
@@ -191,7 +192,7 @@ Parsed<Manifest> ParseManifest(std::string_view bytes) {
 }
 
 Category CategoryOf(const IndexEntry& entry) {
-  return Category(1, entry.id, entry.names.at("en"), 3, entry.id);
+  return Category(1, entry.id, entry.names.at("en"), CategoryStatus::Downloadable, entry.id);
 }
 
 }  // namespace packages

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/Codes.h"
 #include "engine/AssetPackage.h"
 #include "engine/Download.h"
 #include "engine/Engine.h"
@@ -308,7 +309,7 @@ void FinishOnMainThread(const std::shared_ptr<Job>& job, Manifest manifest) {
   }
   JoinWords(GlobalsManager::wordList);
   if (auto category = FindCategory(GlobalsManager::categoryList, id))
-    category->categoryStatus = 4;
+    category->categoryStatus = CategoryStatus::Downloaded;
   else
     JoinCategories(GlobalsManager::categoryList);
   GlobalsManager::SaveWordValuesJSON();
@@ -391,13 +392,13 @@ bool JoinCategories(CategoryList& list) {
       }
   for (const auto& [id, manifest] : Registry().installed) {
     if (auto category = FindCategory(list, id)) {
-      if (category->categoryStatus == 3) {
-        category->categoryStatus = 4;
+      if (category->categoryStatus == CategoryStatus::Downloadable) {
+        category->categoryStatus = CategoryStatus::Downloaded;
         changed = true;
       }
       continue;
     }
-    InsertById(list, std::make_shared<Category>(1, id, manifest.names.at("en"), 4, id));
+    InsertById(list, std::make_shared<Category>(1, id, manifest.names.at("en"), CategoryStatus::Downloaded, id));
     changed = true;
   }
   return changed;

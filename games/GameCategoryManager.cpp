@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr int kNotOffered = 2;
-constexpr int kDownloadable = 3;
-constexpr int kDownloaded = 4;
-
 // What each game type shows and opens; a type without a row opens nothing.
 struct GameRow {
   int gameType;
@@ -95,21 +91,10 @@ void GameCategoryManager::ShowCheckpoint(engine::GameObject* label, int done, in
 
 void GameCategoryManager::ChooseButtons(engine::GameObject* panel, const Category& category, int done, int total) {
   const int id = category.categoryID;
-  switch (category.categoryStatus) {
-    case kNotOffered:
-      panel->SetActive(false);
-      break;
-    case kDownloadable:
-      OfferDownload(panel, id);
-      break;
-    case kDownloaded:
-      if (category_list::LoadedPackageOf(id))
-        OfferPlay(panel, id, done == total, total);
-      else
-        OfferDownload(panel, id);
-      break;
-    default:
-      OfferPlay(panel, id, done == total, total);
+  switch (category_list::OfferOf(category)) {
+    case category_list::Offer::Nothing: panel->SetActive(false); break;
+    case category_list::Offer::Download: OfferDownload(panel, id); break;
+    case category_list::Offer::Start: OfferPlay(panel, id, done == total, total); break;
   }
 }
 

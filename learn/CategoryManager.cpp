@@ -10,7 +10,6 @@ namespace {
 constexpr int kColumns = 4;
 constexpr float kTileStepX = 520;
 constexpr float kTileStepY = 560;
-constexpr int kDownloaded = 4;
 
 const char* TitleOf(int section) {
   switch (section) {
@@ -25,8 +24,8 @@ const char* TitleOf(int section) {
 
 // The built-in categories and the downloaded ones whose package is loaded.
 bool Playable(const Category& category) {
-  if (category.categoryStatus == 2 || category.categoryStatus == 3) return false;
-  if (category.categoryStatus == kDownloaded) return category_list::LoadedPackageOf(category.categoryID) != nullptr;
+  if (category_list::OfferOf(category) != category_list::Offer::Start) return false;
+  if (category.categoryStatus == CategoryStatus::Downloaded) return true;
   return GlobalsManager::GetCategoryWordsCount(category.categoryID) > 0;
 }
 

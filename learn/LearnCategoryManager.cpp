@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr int kNotOffered = 2;
-constexpr int kDownloadable = 3;
-constexpr int kDownloaded = 4;
-
 engine::GameObject* Part(engine::GameObject* panel, const char* name) { return panel->FindDescendant(name); }
 
 }  // namespace
@@ -64,21 +60,10 @@ void LearnCategoryManager::AddPanel(int position, const Category& category) {
 
 void LearnCategoryManager::ChooseButtons(engine::GameObject* panel, const Category& category, int learnt, int total) {
   const int id = category.categoryID;
-  switch (category.categoryStatus) {
-    case kNotOffered:
-      panel->SetActive(false);
-      break;
-    case kDownloadable:
-      OfferDownload(panel, id);
-      break;
-    case kDownloaded:
-      if (category_list::LoadedPackageOf(id))
-        OfferLearn(panel, id, learnt == total, total);
-      else
-        OfferDownload(panel, id);
-      break;
-    default:
-      OfferLearn(panel, id, learnt == total, total);
+  switch (category_list::OfferOf(category)) {
+    case category_list::Offer::Nothing: panel->SetActive(false); break;
+    case category_list::Offer::Download: OfferDownload(panel, id); break;
+    case category_list::Offer::Start: OfferLearn(panel, id, learnt == total, total); break;
   }
 }
 
