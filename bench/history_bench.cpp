@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "engine/PrefStore.h"
 #include "platform/desktop/BackupCommand.h"
 
@@ -126,19 +127,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;
 };
 
-std::vector<char*> ArgumentsWithDefaults(int argc, char** argv) {
-  static char repetitions[] = "--benchmark_repetitions=9";
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-  std::vector<char*> arguments = {argv[0], repetitions, interleave, aggregatesOnly};
-  arguments.insert(arguments.end(), argv + 1, argv + argc);
-  return arguments;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments = ArgumentsWithDefaults(argc, argv);
+  std::vector<char*> arguments = bench::ArgumentsWithDefaults(argc, argv, 9);
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;

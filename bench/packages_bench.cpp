@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "app/Game.h"
 #include "app/ScriptDriver.h"
 #include "core/GlobalsManager.h"
@@ -41,29 +42,9 @@ constexpr int kCategory = 2;
 constexpr int kFrames = 300;
 const fs::path kPackages = fs::path(MOTMOT_RESOURCES).parent_path() / "packages";
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Percentile(std::vector<double> ms, int percent) {
-  std::sort(ms.begin(), ms.end());
-  return ms[std::min(ms.size() - 1, ms.size() * percent / 100)];
-}
-
-void SetUpEngine() {
-  engine::Engine::Get().Reset();
-  engine::SetPrefs(std::make_unique<engine::PrefStore>());
-  engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
-  engine::SetPlatformServices(std::make_unique<engine::RecordingServices>());
-  engine::Cloud::Install(std::make_unique<engine::ScriptedCloudPlatform>(),
-                         std::make_unique<engine::RecordingAnalytics>(), std::make_unique<engine::DirectPushMessaging>());
-  engine::Resources::SetRoot(MOTMOT_RESOURCES);
-  engine::Engine::Get().SetSceneDirectory(MOTMOT_SOURCE_DIR "/scenes");
-  RegisterAllBehaviours();
-  GlobalsManager::ResetForTests();
-}
+using bench::Clock;
+using bench::MillisecondsSince;
+using bench::Percentile;
 
 // A fresh data directory with the package source configured and the lists built.
 void FreshInstallation(const fs::path& root) {
@@ -102,7 +83,7 @@ double ShellToolsInstall(const fs::path& work) {
 
 void BM_InstallAgainstShellTools(benchmark::State& state) {
   if (!fs::exists(kPackages / "index.json")) return state.SkipWithError("no package folder; build the assets");
-  SetUpEngine();
+  bench::SetUpFakeEngine();
   const fs::path root = fs::temp_directory_path() / ("motmot-packages-bench-" + std::to_string(getpid()));
   std::vector<double> installs, tools;
   for (auto _ : state) {
@@ -126,7 +107,7 @@ void BM_InstallAgainstShellTools(benchmark::State& state) {
 // Frames of the learn category list, drawn, while one download after the other runs.
 void BM_ListFrameDuringDownload(benchmark::State& state) {
   if (!fs::exists(kPackages / "index.json")) return state.SkipWithError("no package folder; build the assets");
-  SetUpEngine();
+  bench::SetUpFakeEngine();
   const fs::path root = fs::temp_directory_path() / ("motmot-packages-frame-bench-" + std::to_string(getpid()));
   FreshInstallation(root);
   engine::Engine& engine = engine::Engine::Get();

@@ -21,6 +21,7 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include "bench/BenchSupport.h"
 #include "app/Game.h"
 #include "app/ScriptDriver.h"
 #include "core/GlobalsManager.h"
@@ -38,16 +39,9 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720, kLoads = 60;
 constexpr double kBackgroundBytes = 2560.0 * 1440.0 * 4.0;  // one decoded background, 32 bits a pixel
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Percentile(std::vector<double> ms, int percent) {
-  std::sort(ms.begin(), ms.end());
-  return ms[std::min(ms.size() - 1, ms.size() * percent / 100)];
-}
+using bench::Clock;
+using bench::MillisecondsSince;
+using bench::Percentile;
 
 double ResidentBytes() {
   long pages = 0, resident = 0;
@@ -59,16 +53,7 @@ double ResidentBytes() {
 }
 
 void SetUpEngine() {
-  engine::Engine::Get().Reset();
-  engine::SetPrefs(std::make_unique<engine::PrefStore>());
-  engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
-  engine::SetPlatformServices(std::make_unique<engine::RecordingServices>());
-  engine::Cloud::Install(std::make_unique<engine::ScriptedCloudPlatform>(),
-                         std::make_unique<engine::RecordingAnalytics>(), std::make_unique<engine::DirectPushMessaging>());
-  engine::Resources::SetRoot(MOTMOT_RESOURCES);
-  engine::Engine::Get().SetSceneDirectory(MOTMOT_SOURCE_DIR "/scenes");
-  RegisterAllBehaviours();
-  GlobalsManager::ResetForTests();
+  bench::SetUpFakeEngine();
   ChooseFirstCategory(1);
   GlobalsManager::premiumGroup = 1;
 }

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "AtomicReplace.h"
 
 #include "engine/PrefStore.h"
@@ -96,21 +97,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;
 };
 
-// Default flags: repetitions interleaved at random so both are measured alternately
-// under the same disk conditions; given flags come later and win.
-std::vector<char*> ArgumentsWithDefaults(int argc, char** argv) {
-  static char repetitions[] = "--benchmark_repetitions=15";
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-  std::vector<char*> arguments = {argv[0], repetitions, interleave, aggregatesOnly};
-  arguments.insert(arguments.end(), argv + 1, argv + argc);
-  return arguments;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments = ArgumentsWithDefaults(argc, argv);
+  std::vector<char*> arguments = bench::ArgumentsWithDefaults(argc, argv, 15);
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;

@@ -22,6 +22,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "bench/BenchSupport.h"
 #include "app/Game.h"
 #include "tests/screens/HubState.h"
 #include "app/ScriptDriver.h"
@@ -38,31 +39,9 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720, kFrames = 300;
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Percentile(std::vector<double> ms, int percent) {
-  std::sort(ms.begin(), ms.end());
-  return ms[std::min(ms.size() - 1, ms.size() * percent / 100)];
-}
-
-// The engine on an in-memory store with recording audio, services and cloud fakes.
-void SetUpEngine() {
-  engine::Engine::Get().Reset();
-  engine::SetPrefs(std::make_unique<engine::PrefStore>());
-  engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
-  engine::SetPlatformServices(std::make_unique<engine::RecordingServices>());
-  engine::Cloud::Install(std::make_unique<engine::ScriptedCloudPlatform>(),
-                         std::make_unique<engine::RecordingAnalytics>(), std::make_unique<engine::DirectPushMessaging>());
-  engine::Resources::SetRoot(MOTMOT_RESOURCES);
-  engine::Engine::Get().SetSceneDirectory(MOTMOT_SOURCE_DIR "/scenes");
-  RegisterAllBehaviours();
-  GlobalsManager::ResetForTests();
-}
-
+using bench::Clock;
+using bench::MillisecondsSince;
+using bench::Percentile;
 
 std::unique_ptr<platform_sdl::GameWindow> OpenWindow(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -79,7 +58,7 @@ std::unique_ptr<platform_sdl::GameWindow> OpenWindow(benchmark::State& state) {
 
 // Loads `scene` as the start screen leaves it for `section` and runs `warmUp` seconds.
 bool OpenScene(benchmark::State& state, const std::string& scene, int section, double warmUp) {
-  SetUpEngine();
+  bench::SetUpFakeEngine();
   if (section) ChooseFirstCategory(section);
   if (!engine::Engine::Get().LoadSceneNow(scene)) {
     state.SkipWithError(("cannot load scene " + scene).c_str());
