@@ -5,7 +5,6 @@ screen and finds its running picture through the driver's dump, one wrong touch
 paid for with coins, the checkpoint and its continue button to the result screen. Takes a screenshot of every screen and checks the stored progress.
 
 usage: fall_road.py MOTMOT OUTDIR"""
-import csv
 import json
 import os
 import shutil
@@ -13,11 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from motmot_driver import Game  # noqa: E402
-
-
-def french_ids(repo):
-    with open(os.path.join(repo, "core", "data", "catalogue.tsv"), encoding="utf-8") as f:
-        return {row["fr"]: int(row["id"]) for row in csv.DictReader(f, delimiter="\t")}
+from motmot_play import french_ids  # noqa: E402
 
 
 def pictures(game, ids):
@@ -35,7 +30,7 @@ def main():
     repo = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    ids = french_ids(repo)
+    ids = french_ids()
     game = Game(motmot, os.path.join(out, "data"), "--seed", "5", "--system-language", "en", "--window", "1280x720")
     game.run("expect-scene start")
     game.run(f"screenshot {out}/1-start.png")

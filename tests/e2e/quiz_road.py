@@ -7,7 +7,6 @@ back to the start screen. Takes a screenshot of every screen and checks the
 stored progress.
 
 usage: quiz_road.py MOTMOT OUTDIR"""
-import csv
 import json
 import os
 import shutil
@@ -15,28 +14,20 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from motmot_driver import Game  # noqa: E402
-
-
-def french_ids(repo):
-    with open(os.path.join(repo, "core", "data", "catalogue.tsv"), encoding="utf-8") as f:
-        return {row["fr"]: int(row["id"]) for row in csv.DictReader(f, delimiter="\t")}
+import motmot_play  # noqa: E402
 
 
 def right_card(game, ids):
-    word = game.run("text txtWord")[0].rstrip(" ?")
-    cards = [json.loads(l) for l in game.run("dump groupCards")]
-    for card in cards:
-        if card["name"].startswith("imgWord") and card["visible"] and card["sprite"] == f"words/images/{ids[word]}":
-            return card["name"]
-    raise AssertionError(f"no card shows {word!r}: {[c['sprite'] for c in cards]}")
+    card = motmot_play.right_card(game, ids)
+    assert card, f"no card shows {game.run('text txtWord')[0]!r}"
+    return card
 
 
 def main():
     motmot, out = sys.argv[1], os.path.join(sys.argv[2], "quiz_road")
-    repo = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    ids = french_ids(repo)
+    ids = motmot_play.french_ids()
     game = Game(motmot, os.path.join(out, "data"), "--seed", "3", "--system-language", "en", "--window", "1280x720")
     game.run("expect-scene start")
     game.run("expect-text txtPoints 0 pts")
