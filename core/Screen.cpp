@@ -2,6 +2,7 @@
 #include "core/Screen.h"
 
 #include "core/GlobalsManager.h"
+#include "core/Translation.h"
 #include "core/WordMedia.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
@@ -29,6 +30,16 @@ void Screen::ShowWordPicture(engine::GameObject* image, int wordID) {
   auto* picture = image->GetComponent<engine::Image>();
   picture->sprite = WordPicture(wordID);
   picture->enabled = !picture->sprite.empty();
+}
+
+void Screen::ShowWordCard(engine::GameObject* card, const Word& word) {
+  engine::GameObject* picture = card->FindDescendant("imgWord");
+  ShowWordPicture(picture, word.wordID);
+  SetText(card->FindDescendant("txtWord"), GlobalsManager::GetWordName(word));
+  SetText(card->FindDescendant("txtGender"), GlobalsManager::GetWordGenderLine(word));
+  ShowTranslation(*card->FindDescendant("txtTranslate"), word);
+  SetOnlyAction(card->FindDescendant("btnListen"), "PlayWord", {GlobalsManager::appLanguage, word.wordID});
+  SetOnlyAction(picture, "PlayWord", {GlobalsManager::appLanguage, word.wordID});
 }
 
 void Screen::SetOnlyAction(engine::GameObject* button, const std::string& handler, std::vector<engine::Arg> args) {

@@ -5,13 +5,15 @@
 // of its own lifecycle, `OpenScreen` (first frame) and `UpdateScreen` (every frame).
 //
 // The helpers are the small steps every screen repeats: a label's text, a word's
-// picture, a button's one run-time action, a progress bar's fill.
+// picture or whole card, a button's one run-time action, a progress bar's fill.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Registry.h"
+
+class Word;
 
 class Screen : public engine::Behaviour {
  public:
@@ -49,6 +51,10 @@ class Screen : public engine::Behaviour {
   // Shows the picture of word `wordID` (built-in or from its category's package);
   // the image is switched off when there is none.
   static void ShowWordPicture(engine::GameObject* image, int wordID);
+  // Fills a word card (its parts imgWord, txtWord, txtGender, txtTranslate, btnListen):
+  // picture, name, gender line and translation line, the picture and the listen
+  // button playing the word through this screen's `PlayWord` handler.
+  void ShowWordCard(engine::GameObject* card, const Word& word);
   // Gives the button exactly one run-time action: this screen's `handler` with `args`.
   void SetOnlyAction(engine::GameObject* button, const std::string& handler, std::vector<engine::Arg> args = {});
   // Sets the bar's width to the share done / total of its track's width (0 when total is 0).

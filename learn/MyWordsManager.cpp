@@ -2,7 +2,6 @@
 #include "learn/MyWordsManager.h"
 
 #include "engine/Engine.h"
-#include "core/Translation.h"
 
 void MyWordsManager::OpenScreen() {
   myWordsList = GlobalsManager::GetMyWords();
@@ -24,13 +23,7 @@ void MyWordsManager::AddCard(int index, const Word& word) {
   _wordRowPrefab = engine::Instantiate(*wordRowPrefab, panelMyWords, false);
   _wordRowPrefab->name = "wordRowPrefab" + std::to_string(index + 1);
   _wordRowPrefab->rect.anchoredPosition = {kCardStep * (static_cast<float>(index) + 0.5f), 0};
-  engine::GameObject* picture = _wordRowPrefab->FindDescendant("imgWord");
-  ShowWordPicture(picture, word.wordID);
-  SetText(_wordRowPrefab->FindDescendant("txtWord"), GlobalsManager::GetWordName(word));
-  SetText(_wordRowPrefab->FindDescendant("txtGender"), GlobalsManager::GetWordGenderLine(word));
-  ShowTranslation(*_wordRowPrefab->FindDescendant("txtTranslate"), word);
-  SetOnlyAction(_wordRowPrefab->FindDescendant("btnListen"), "PlayWord", {GlobalsManager::appLanguage, word.wordID});
-  SetOnlyAction(picture, "PlayWord", {GlobalsManager::appLanguage, word.wordID});
+  ShowWordCard(_wordRowPrefab, word);
 }
 
 void MyWordsManager::PlayWord(std::string language, int wordID) { soundmanager->PlayWord(language, wordID); }

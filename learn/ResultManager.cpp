@@ -3,7 +3,6 @@
 
 #include "core/Codes.h"
 #include "engine/Engine.h"
-#include "core/Translation.h"
 
 namespace {
 
@@ -37,13 +36,7 @@ void ResultManager::AddCard(int index, const Word& word) {
   _wordRowPrefab->name = "wordRowPrefab" + std::to_string(index + 1);
   _wordRowPrefab->rect.anchoredPosition = {prefabStartPos.x + kCardStep * (index % kColumns),
                                            prefabStartPos.y - kCardStep * (index / kColumns + 1)};
-  engine::GameObject* picture = _wordRowPrefab->FindDescendant("imgWord");
-  ShowWordPicture(picture, word.wordID);
-  SetText(_wordRowPrefab->FindDescendant("txtWord"), GlobalsManager::GetWordName(word));
-  SetText(_wordRowPrefab->FindDescendant("txtGender"), GlobalsManager::GetWordGenderLine(word));
-  ShowTranslation(*_wordRowPrefab->FindDescendant("txtTranslate"), word);
-  SetOnlyAction(_wordRowPrefab->FindDescendant("btnListen"), "PlayWord", {GlobalsManager::appLanguage, word.wordID});
-  SetOnlyAction(picture, "PlayWord", {GlobalsManager::appLanguage, word.wordID});
+  ShowWordCard(_wordRowPrefab, word);
 }
 
 MOTMOT_REGISTER(ResultManager) {
