@@ -179,7 +179,7 @@ bool Renderer::LabelKey::operator<(const LabelKey& o) const {
 
 Renderer::Renderer(SDL_Renderer* sdl)
     : sdl_(sdl), pictures_(kPictureBytes), labels_(kLabelScreens * ArgbBytes(1280, 720)),
-      copies_(kCopyScreens * ArgbBytes(1280, 720)) {
+      copies_(kCopyScreens * ArgbBytes(1280, 720)), flats_(ArgbBytes(1280, 720)) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
@@ -187,6 +187,7 @@ Renderer::Renderer(SDL_Renderer* sdl)
 void Renderer::Draw(const DrawList& list) {
   std::size_t screen = ArgbBytes(list.viewport.width, list.viewport.height);
   copies_.SetLimit(kCopyScreens * screen);
+  flats_.SetLimit(screen);
   labels_.SetLimit(kLabelScreens * screen);
   SDL_RenderSetClipRect(sdl_, nullptr);
   // Under a picture hiding the canvas, only the letterbox bars need drawing first.
@@ -307,6 +308,9 @@ void Renderer::CopyPicture(const std::string& file, LoadedPicture& picture, cons
                            const SDL_Rect& dst, SDL_Color color) {
   if (dst.w <= 0 || dst.h <= 0) return;
   bool plain = src.w == dst.w && src.h == dst.h && SameColor(color, kWhite);
+  if (software_ && !plain) {
+    if (std::optional<SDL_Color> fill = OpaqueFill(picture, src, color)) return DrawFlat(dst, *fill);
+  }
   if (SDL_Texture* copy = software_ && !plain ? PreparedCopy(file, picture, src, dst, color) : nullptr) {
     SDL_RenderCopy(sdl_, copy, nullptr, &dst);
     return;
@@ -315,6 +319,18 @@ void Renderer::CopyPicture(const std::string& file, LoadedPicture& picture, cons
   if (!texture) return;
   Tint(texture, color, picture.opaque);
   SDL_RenderCopy(sdl_, texture, &src, &dst);
+}
+
+// The colour a part of one colour comes out in when that is opaque (the middle and
+// straight edges of a 9-sliced panel): such a part is filled, not kept as a copy.
+std::optional<SDL_Color> Renderer::OpaqueFill(LoadedPicture& picture, const SDL_Rect& src, SDL_Color color) {
+  if (!picture.pixels) return std::nullopt;
+  auto [part, added] = picture.flatParts.try_emplace({src.x, src.y, src.w, src.h});
+  if (added) part->second = OneColor(picture.pixels.get(), src);
+  if (!part->second) return std::nullopt;
+  SDL_Color tinted = Modulated(Unpacked(*part->second), color);
+  if (tinted.a != 255) return std::nullopt;
+  return tinted;
 }
 
 SDL_Texture* Renderer::PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
@@ -345,6 +361,22 @@ TexturePtr Renderer::MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width,
   if (!copied) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return texture;
+}
+
+// An opaque rectangle of one colour, copied from a texture of that colour kept at the
+// largest size drawn so far: SDL's software fill is several times slower than a copy.
+void Renderer::DrawFlat(const SDL_Rect& dst, SDL_Color color) {
+  Flat* flat = flats_.Find(Packed(color));
+  if (!flat || flat->width < dst.w || flat->height < dst.h) {
+    int width = std::max(dst.w, flat ? flat->width : 0), height = std::max(dst.h, flat ? flat->height : 0);
+    SurfacePtr one = MakeArgbSurface(1, 1);
+    if (!one || SDL_FillRect(one.get(), nullptr, Packed(color)) != 0) return FillRect(dst, color);
+    TexturePtr texture = MakeCopy(one.get(), {0, 0, 1, 1}, width, height, kWhite);
+    if (!texture) return FillRect(dst, color);
+    flat = &flats_.Insert(Packed(color), {std::move(texture), width, height}, ArgbBytes(width, height));
+  }
+  SDL_Rect part{0, 0, dst.w, dst.h};
+  SDL_RenderCopy(sdl_, flat->texture.get(), &part, &dst);
 }
 
 void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color) {

@@ -52,6 +52,8 @@ class Renderer {
     bool opaque = false;  // no transparent pixel: drawn without blending when not faded
     int width = 0, height = 0;  // as decoded
     bool reduced = false;       // decoded smaller than stored (see Picture)
+    // Software renderer: the one colour of each part drawn so far, when it has one.
+    std::map<std::tuple<int, int, int, int>, std::optional<Uint32>> flatParts;
   };
   // A loaded picture file (null when it does not load; logged once). A picture
   // drawn over at most `covers` output pixels is decoded reduced where it can be
@@ -92,11 +94,13 @@ class Renderer {
   SDL_Texture* TextureOf(LoadedPicture& picture);
   void CopyPicture(const std::string& file, LoadedPicture& picture, const SDL_Rect& src, const SDL_Rect& dst,
                    SDL_Color color);
+  std::optional<SDL_Color> OpaqueFill(LoadedPicture& picture, const SDL_Rect& src, SDL_Color color);
   SDL_Texture* PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
                             const SDL_Rect& dst, SDL_Color color);
   TexturePtr MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height, SDL_Color color);
   SDL_Texture* TintedLabel(Label& label, SDL_Color color);
   void FillRect(const SDL_Rect& rect, SDL_Color color);
+  void DrawFlat(const SDL_Rect& dst, SDL_Color color);
   void DrawLabel(const DrawItem& item);
   Label* FindOrRenderLabel(const std::string& text, const TextStyle& style);
   void PushClip(const PixelRect& rect);
@@ -111,6 +115,11 @@ class Renderer {
   std::set<std::string> missing_;
   RecentCache<LabelKey, Label> labels_;
   RecentCache<CopyKey, TexturePtr> copies_;
+  struct Flat {
+    TexturePtr texture;
+    int width = 0, height = 0;
+  };
+  RecentCache<Uint32, Flat> flats_;  // software renderer: one opaque texture per colour
   std::vector<PixelRect> clips_;
   SDL_Rect output_{};
 };

@@ -173,6 +173,29 @@ TEST_F(RenderTest, SlicedBorderOfHalfThePictureStretchesTheSeam) {
   EXPECT_TRUE(At(6, 200).Near(kRed, 40));
 }
 
+// The one-colour middle of a sliced panel is filled rather than copied: it keeps
+// its tint, stays inside a scroll view's clip, and a see-through middle still blends.
+TEST_F(RenderTest, SlicedMiddleOfOneColourKeepsItsTintClipAndBlend) {
+  auto* view = Box("view", {0, 0, 1000, 800}, {0.2f, 0.2f, 0.2f, 1});
+  auto* content = Place(*view, "panel", {200, 200, 1600, 400});
+  auto* panel = sdl_test::AddImage(content, {1, 0.5f, 1, 1}, FramePicture());
+  panel->type = engine::ImageType::Sliced;
+  panel->border = 16;
+  view->AddComponent<engine::ScrollRect>()->content = content;
+  Box("under", {1200, 1000, 600, 400}, {1, 1, 1, 1});
+  auto clear = sdl_test::WritePicture("clear-middle", 64, 64, [](int x, int y) {
+    bool frame = x < 16 || y < 16 || x >= 48 || y >= 48;
+    return frame ? kRed : Rgba{0, 0, 255, 128};
+  });
+  auto* glass = sdl_test::AddImage(Place(scene_.root(), "glass", {1200, 1000, 600, 400}), {1, 1, 1, 1}, clear);
+  glass->type = engine::ImageType::Sliced;
+  glass->border = 16;
+  Render();
+  EXPECT_TRUE(At(600, 400).Near({0, 128, 0})) << "the middle in its tint";
+  EXPECT_TRUE(At(1400, 400).Near(kBlack)) << "the middle outside the view's clip";
+  EXPECT_TRUE(At(1500, 1200).Near({127, 127, 255})) << "a see-through middle over white";
+}
+
 TEST_F(RenderTest, RadialFillSweepsClockwiseFromTheTop) {
   struct Case {
     float fill;
