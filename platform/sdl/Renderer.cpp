@@ -15,10 +15,11 @@ namespace platform_sdl {
 namespace {
 
 // Bytes each cache keeps: the decoded pictures of a few screens, and prepared
-// copies and labels in proportion to the output (at 1280 x 720, 11 MB of copies and
-// 7 MB of labels), enough for every picture and label of a screen.
+// copies and labels in proportion to the output (at 1280 x 720, 7 MB of copies and
+// 3.5 MB of labels), enough for every picture and label of a screen and the one
+// before it (one-colour parts are filled and take no copy).
 constexpr std::size_t kPictureBytes = 8 << 20;
-constexpr std::size_t kCopyScreens = 3, kLabelScreens = 2;
+constexpr std::size_t kCopyScreens = 2, kLabelScreens = 1;
 constexpr std::size_t kMaxLabelColours = 4;  // tinted copies a label keeps
 
 std::size_t ArgbBytes(int width, int height) { return std::size_t(std::max(width, 1)) * std::max(height, 1) * 4; }
