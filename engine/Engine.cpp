@@ -6,6 +6,10 @@
 #include <exception>
 #include <typeinfo>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/SceneLoader.h"
@@ -35,6 +39,16 @@ void MarkDestroyed(GameObject& o, std::vector<const Behaviour*>& behaviours) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
   });
 }
+
+// What the allocator holds free goes back to the system (the old scene's objects,
+// pictures dropped from the caches), so resident memory follows what is in use
+// instead of creeping up scene after scene.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 void LogEscapedException(std::string_view what) {
@@ -93,6 +107,7 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   std::unique_ptr<Scene> old = std::move(scene_);
   scene_ = std::move(scene);
   old.reset();
+  ReturnFreedMemory();
   ++sceneLoads_;
   sceneStarted_ = false;
   RunGuarded([this] { return "Awake of scene \"" + scene_->name() + "\""; }, [this] { CallAwake(scene_->root()); });
