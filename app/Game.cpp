@@ -69,6 +69,7 @@ int RunHeadless(const Options& o) {
     }
     in = &file;
   }
+  SetUpEngine(o);
   InstallServices(o);
   engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
   engine::SetDisplay(std::make_unique<platform_sdl::OffscreenDisplay>());
@@ -86,15 +87,18 @@ int RunHeadless(const Options& o) {
   return driver.Run(*in);
 }
 
+// The progress store, the services and the first scene load while the window opens.
 int RunWindowed(const Options& o) {
-  InstallServices(o);
-  if (!engine::Engine::Get().LoadSceneNow(o.firstScene)) return 2;
   platform_sdl::WindowOptions window;
   window.width = o.windowWidth;
   window.height = o.windowHeight;
   window.exitAfterFirstFrame = o.exitAfterFirstFrame;
   window.firstSceneAfter = o.firstScene;
-  return platform_sdl::RunWindow(window);
+  return platform_sdl::RunWindow(window, [&o] {
+    SetUpEngine(o);
+    InstallServices(o);
+    return engine::Engine::Get().LoadSceneNow(o.firstScene);
+  });
 }
 }  // namespace
 
@@ -103,7 +107,6 @@ int RunGame(const Options& options) {
   std::string lockProblem;
   const std::optional<desktop::DataDirLock> lock = desktop::DataDirLock::Shared(options.dataDir, lockProblem);
   if (!lock) engine::Log("motmot: " + lockProblem + "; running without the lock");
-  SetUpEngine(options);
   int status = options.headless ? RunHeadless(options) : RunWindowed(options);
   engine::Prefs().Commit();
   // Services with threads (the push inbox, downloads) stop before the process ends.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include <SDL_image.h>
@@ -307,7 +308,9 @@ std::string GameWindow::RendererName() const {
   return info.name ? info.name : "";
 }
 
-int RunWindow(const WindowOptions& options) {
+int RunWindow(const WindowOptions& options, std::function<bool()> prepare) {
+  // Joined on every way out (a future from std::async waits when it goes).
+  std::future<bool> prepared = prepare ? std::async(std::launch::async, std::move(prepare)) : std::future<bool>();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     engine::Log(std::string("window: cannot start the video system: ") + SDL_GetError());
     return 1;
@@ -319,6 +322,11 @@ int RunWindow(const WindowOptions& options) {
     engine::Log("window: " + error);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
+  }
+  if (prepared.valid() && !prepared.get()) {
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 2;
   }
   engine::SetAudioDevice(std::make_unique<DeviceAudio>());
   // Work handed over by another thread wakes the loop from its wait for events.

@@ -30,7 +30,10 @@ struct WindowOptions {
 // Runs the active scene of the engine in a window until the window is closed or
 // the game quits; commits the preference store on the way out. Installs the
 // sound device for the time it runs. Returns the process exit status.
-int RunWindow(const WindowOptions& options);
+// `prepare`, when given, runs on another thread while the video system starts and
+// the window opens, and leaves the engine ready to run its first scene; the frame
+// loop waits for it, and when it fails RunWindow closes the window and returns 2.
+int RunWindow(const WindowOptions& options, std::function<bool()> prepare = nullptr);
 
 // The window, its renderer and the scene renderer drawing into it.
 class GameWindow {
