@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/Codes.h"
+#include "core/WordLanguages.h"
 #include "engine/Download.h"
 #include "engine/PackageArchive.h"
 
@@ -18,7 +19,6 @@ constexpr int kFormat = 1;
 constexpr std::size_t kMaxNameBytes = 200;
 constexpr std::size_t kMaxAddressBytes = 2000;
 constexpr std::size_t kMaxCategories = 500;
-const std::set<std::string> kLanguages{"en", "fr", "de", "tr", "ru", "it", "sp", "po", "jp", "ch", "hi", "ar"};
 
 // A failed read: the error names the place and what was expected there.
 struct Invalid {
@@ -74,7 +74,7 @@ Names ReadNames(const json& object, const std::string& where) {
   if (!names.is_object()) throw Invalid{where + ": \"names\" is not an object."};
   Names result;
   for (auto it = names.begin(); it != names.end(); ++it) {
-    if (!kLanguages.count(it.key())) throw Invalid{where + ": unknown language " + Quoted(it.key().substr(0, 20)) + "."};
+    if (!FindTranslationLanguage(it.key())) throw Invalid{where + ": unknown language " + Quoted(it.key().substr(0, 20)) + "."};
     if (!it->is_string() || it->get<std::string>().size() > kMaxNameBytes)
       throw Invalid{where + ": the " + it.key() + " name is not a short text."};
     result[it.key()] = it->get<std::string>();

@@ -8,21 +8,6 @@
 
 namespace {
 
-const std::array<TranslationLanguage, 12> kLanguages{{
-    {"en", "En", "wordNameEn", "English"},
-    {"sp", "Sp", "wordNameSp", "Español"},
-    {"de", "De", "wordNameDe", "Deutsch"},
-    {"fr", "Fr", "wordNameFr", "Français"},
-    {"it", "It", "wordNameIt", "Italiano"},
-    {"ru", "Ru", "wordNameRu", "Русский"},
-    {"tr", "Tr", "wordNameTr", "Türkçe"},
-    {"po", "Po", "wordNamePo", "Polski"},
-    {"jp", "Jp", "wordNameJp", "日本語"},
-    {"ch", "Ch", "wordNameCh", "中文"},
-    {"hi", "Hi", "wordNameHi", "हिन्दी"},
-    {"ar", "Ar", "wordNameAr", "العربية"},
-}};
-
 // A phone language that has its own name field, with the code the same language
 // has in the game (the language being learnt, the setting).
 struct PhoneTranslation {
@@ -41,12 +26,6 @@ bool IsWhiteSpace(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-const TranslationLanguage* FindLanguage(const std::string& code) {
-  auto found = std::find_if(kLanguages.begin(), kLanguages.end(),
-                            [&code](const TranslationLanguage& l) { return code == l.code; });
-  return found == kLanguages.end() ? nullptr : &*found;
-}
-
 // The code of the phone's language when the game has a name field for it, else "en".
 std::string PhoneCode() {
   auto phone = std::find_if(kPhoneTranslations.begin(), kPhoneTranslations.end(),
@@ -60,7 +39,7 @@ template <class Record>
 std::string LineOf(const Record& word, SystemTranslation system) {
   const std::string chosen = ChosenTranslation();
   const std::string code = !chosen.empty() ? chosen : system == SystemTranslation::PhoneLanguage ? PhoneCode() : "en";
-  const std::string* name = WordNameField(word, FindLanguage(code)->field);
+  const std::string* name = WordNameField(word, FindTranslationLanguage(code)->field);
   const bool english = code == "en" || IsBlankName(*name) || code == GlobalsManager::appLanguage;
   if (english && system == SystemTranslation::English && GlobalsManager::appLanguage == "en") return "";
   return english ? word.wordNameEn : *name;
@@ -75,15 +54,13 @@ void ShowLine(engine::GameObject& label, const Record& word, SystemTranslation s
 
 }  // namespace
 
-const std::array<TranslationLanguage, 12>& TranslationLanguages() { return kLanguages; }
-
 std::string ChosenTranslation() {
   const std::string code = GlobalsManager::prefsTranslationLanguage.Read();
-  return FindLanguage(code) ? code : "";
+  return FindTranslationLanguage(code) ? code : "";
 }
 
 void ChooseTranslation(const std::string& code) {
-  GlobalsManager::prefsTranslationLanguage.Write(FindLanguage(code) ? code : "");
+  GlobalsManager::prefsTranslationLanguage.Write(FindTranslationLanguage(code) ? code : "");
 }
 
 bool IsBlankName(const std::string& text) {

@@ -4,22 +4,11 @@
 // name is blank or the phone speaks the language being learnt, and the picture-scene
 // and game result screens show English, hidden while English is being learnt.
 #pragma once
-#include <array>
 #include <string>
 
 #include "core/Records.h"
+#include "core/WordLanguages.h"
 #include "engine/Object.h"
-
-// A language a translation line can be shown in.
-struct TranslationLanguage {
-  const char* code;        // the recording code ("sp"), which the setting stores
-  const char* suffix;      // of the detail card's objects ("groupSp")
-  const char* field;       // the name field ("wordNameSp")
-  const char* nativeName;  // the language's own name, as the settings screen shows it
-};
-
-// The twelve, in the detail card's order.
-const std::array<TranslationLanguage, 12>& TranslationLanguages();
 
 // The language chosen on the settings screen: one of the codes, or "" for "as the
 // system" (also what a stored value that is no code reads as).

@@ -17,33 +17,9 @@
 
 namespace {
 
-// The language lines in the card's order: the suffix of their objects
-// ("groupEn", "txtWordEn", "btnListenEn"), the name field and the recording's code.
-struct Language {
-  const char* suffix;
-  std::string Word::*wordName;
-  std::string WordPremium::*premiumName;
-  const char* recording;
-};
-
-const std::array<Language, DetailCard::kLanguages> kLines{{
-    {"En", &Word::wordNameEn, &WordPremium::wordNameEn, "en"},
-    {"Sp", &Word::wordNameSp, &WordPremium::wordNameSp, "sp"},
-    {"De", &Word::wordNameDe, &WordPremium::wordNameDe, "de"},
-    {"Fr", &Word::wordNameFr, &WordPremium::wordNameFr, "fr"},
-    {"It", &Word::wordNameIt, &WordPremium::wordNameIt, "it"},
-    {"Ru", &Word::wordNameRu, &WordPremium::wordNameRu, "ru"},
-    {"Tr", &Word::wordNameTr, &WordPremium::wordNameTr, "tr"},
-    {"Po", &Word::wordNamePo, &WordPremium::wordNamePo, "po"},
-    {"Jp", &Word::wordNameJp, &WordPremium::wordNameJp, "jp"},
-    {"Ch", &Word::wordNameCh, &WordPremium::wordNameCh, "ch"},
-    {"Hi", &Word::wordNameHi, &WordPremium::wordNameHi, "hi"},
-    {"Ar", &Word::wordNameAr, &WordPremium::wordNameAr, "ar"},
-}};
-
-const std::string& NameIn(const Word& word, const Language& language) { return word.*(language.wordName); }
-const std::string& NameIn(const WordPremium& word, const Language& language) {
-  return word.*(language.premiumName);
+template <class Record>
+const std::string& NameIn(const Record& word, const TranslationLanguage& language) {
+  return *WordNameField(word, language.field);
 }
 
 // The order the lines stack in: the card's order, with the language chosen for
@@ -52,7 +28,7 @@ std::array<int, DetailCard::kLanguages> LineOrder() {
   std::array<int, DetailCard::kLanguages> order{};
   std::iota(order.begin(), order.end(), 0);
   const std::string chosen = ChosenTranslation();
-  auto first = std::find_if(order.begin(), order.end(), [&chosen](int i) { return chosen == kLines[i].recording; });
+  auto first = std::find_if(order.begin(), order.end(), [&chosen](int i) { return chosen == TranslationLanguages()[i].code; });
   if (first != order.end()) std::rotate(order.begin(), first, first + 1);
   return order;
 }
@@ -118,7 +94,7 @@ void DetailCard::Awake() {
   txtStatAnswers = Child("txtStatAnswers");
   txtStatLast = Child("txtStatLast");
   for (int i = 0; i < kLanguages; ++i) {
-    const std::string suffix = kLines[i].suffix;
+    const std::string suffix = TranslationLanguages()[i].suffix;
     lines_[i] = {Child("group" + suffix), Child("txtWord" + suffix), Child("btnListen" + suffix)};
   }
   SetOnlyCall(btnDetailClose, this, "CloseTranslations");
@@ -164,7 +140,8 @@ void DetailCard::Open(Record& word, const std::string& learntName) {
   engine::Vec2 groupLocationCopy = groupLocationOriginal;
   for (int i : LineOrder()) {
     const Line& line = lines_[i];
-    const std::string& name = NameIn(word, kLines[i]);
+    const TranslationLanguage& language = TranslationLanguages()[i];
+    const std::string& name = NameIn(word, language);
     if (IsBlankName(name)) {
       line.group->SetActive(false);
       continue;
@@ -173,7 +150,7 @@ void DetailCard::Open(Record& word, const std::string& learntName) {
     line.group->rect.anchoredPosition = groupLocationCopy;
     groupLocationCopy = groupLocationCopy + locationAdd;
     SetLabel(line.label, name);
-    SetOnlyCall(line.listen, this, "PlayWord", {std::string(kLines[i].recording), word.wordID});
+    SetOnlyCall(line.listen, this, "PlayWord", {std::string(language.code), word.wordID});
   }
   ShowStatistics(word.wordID);
 }

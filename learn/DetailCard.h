@@ -34,6 +34,7 @@
 #include <variant>
 
 #include "core/GlobalsManager.h"
+#include "core/WordLanguages.h"
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "engine/Resources.h"
@@ -42,7 +43,7 @@ class SoundManager;
 
 class DetailCard : public engine::Behaviour {
  public:
-  static constexpr int kLanguages = 12;
+  static constexpr int kLanguages = kTranslationLanguages;
   // Where the first visible language line sits, and the step to the next one.
   static constexpr engine::Vec2 groupLocationOriginal{-70, 1550};
   static constexpr engine::Vec2 locationAdd{0, -140};

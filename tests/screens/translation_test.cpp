@@ -150,6 +150,24 @@ TEST_F(TranslationTest, TheDetailCardPutsTheChosenLanguageFirst) {
     EXPECT_EQ(engine::Find("group" + second)->rect.anchoredPosition, (engine::Vec2{-70, 1410}));
     EXPECT_EQ(engine::Find("groupCh")->rect.anchoredPosition.y, first == "Ar" ? 1550 - 10 * 140 : 1550 - 9 * 140);
   }
+  // Each line shows its own language's name of the word.
+  const Word& word = *GlobalsManager::wordList[2];
+  for (const auto& [suffix, name] : {std::pair<std::string, std::string>{"En", word.wordNameEn}, {"Jp", word.wordNameJp},
+                                     {"Ar", word.wordNameAr}, {"Po", word.wordNamePo}, {"Sp", word.wordNameSp}})
+    EXPECT_EQ(engine::Find("txtWord" + suffix)->GetComponent<engine::Text>()->text, name) << suffix;
+}
+
+// The one table of the twelve languages names a real name field of both kinds of record.
+TEST(WordLanguagesTest, EveryLanguageNamesANameFieldOfWordsAndPictureSceneObjects) {
+  Word word;
+  WordPremium object;
+  for (const TranslationLanguage& language : TranslationLanguages()) {
+    EXPECT_NE(WordNameField(word, language.field), nullptr) << language.code;
+    EXPECT_NE(WordNameField(object, language.field), nullptr) << language.code;
+    EXPECT_EQ(FindTranslationLanguage(language.code), &language);
+  }
+  EXPECT_EQ(FindTranslationLanguage("xx"), nullptr);
+  EXPECT_EQ(FindTranslationLanguage(""), nullptr);
 }
 
 }  // namespace
