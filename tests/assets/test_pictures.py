@@ -40,14 +40,14 @@ UI_SIZES = {
     "icon-learn": (96, 96), "icon-missions": (84, 84), "icon-more": (56, 56), "icon-mywords": (32, 32),
     "icon-next": (96, 96), "icon-play": (54, 54), "icon-prev": (96, 96), "icon-prizes": (84, 84),
     "icon-quiz": (96, 96), "icon-rate": (56, 56), "icon-restart": (68, 68), "icon-settings": (56, 56),
-    "icon-share": (56, 56), "icon-sound": (88, 88), "icon-type": (92, 92),
+    "icon-share": (56, 56), "icon-sound": (88, 88), "icon-type": (92, 92), "icon-vibrate": (72, 72),
 }
 UI_PICTURES = ["heart", "heart-empty", "check", "cross", "coin", "star"]
 UI_GLYPHS = [
     "icon-learn", "icon-quiz", "icon-fall", "icon-type", "icon-restart", "icon-share", "icon-rate",
     "icon-settings", "icon-missions", "icon-prizes", "icon-more", "icon-mywords", "icon-back", "icon-next",
     "icon-prev", "icon-sound", "icon-close", "icon-play", "icon-home", "icon-heart", "icon-heart-outline",
-    "icon-lock", "icon-download",
+    "icon-lock", "icon-download", "icon-vibrate",
 ]
 
 
