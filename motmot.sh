@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config git
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libjpeg-dev libvorbis-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libjpeg-dev libpng-dev libvorbis-dev
   libsqlite3-dev sqlite3 nlohmann-json3-dev rapidjson-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libarchive-dev libssl-dev libicu-dev curl
   fonts-noto-core fonts-noto-cjk xvfb xauth clang libclang-rt-14-dev)

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -116,7 +115,6 @@ void BM_ListFrameDuringDownload(benchmark::State& state) {
   driver.Settle();
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   SDL_InitSubSystem(SDL_INIT_VIDEO);
-  IMG_Init(IMG_INIT_PNG);
   {
     platform_sdl::WindowOptions options;
     options.width = 1280;

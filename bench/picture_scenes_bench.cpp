@@ -18,7 +18,6 @@
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <unistd.h>
 
 #include "bench/BenchSupport.h"
@@ -62,7 +61,6 @@ void TimeLoad(benchmark::State& state, const std::string& scene) {
   SetUpEngine();
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   SDL_InitSubSystem(SDL_INIT_VIDEO);
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   platform_sdl::WindowOptions options;
   options.width = kWidth;
   options.height = kHeight;

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "bench/BenchSupport.h"
 #include "app/Game.h"
@@ -46,7 +45,6 @@ using bench::Percentile;
 std::unique_ptr<platform_sdl::GameWindow> OpenWindow(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   SDL_InitSubSystem(SDL_INIT_VIDEO);
-  IMG_Init(IMG_INIT_PNG);
   platform_sdl::WindowOptions options;
   options.width = kWidth;
   options.height = kHeight;

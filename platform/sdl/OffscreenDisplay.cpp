@@ -1,7 +1,6 @@
 // Offscreen screenshots with the software renderer (see OffscreenDisplay.h).
 #include "platform/sdl/OffscreenDisplay.h"
 
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,31 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/sdl/PictureFile.h"
+
 namespace platform_sdl {
 namespace {
-
-// An SDL stream that appends everything written to it to a string.
-SDL_RWops* StringWriter(std::string* out) {
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) return nullptr;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = out;
-  rw->size = [](SDL_RWops* ctx) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size()); };
-  rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
-    const auto size = static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
-    return offset == 0 && whence != RW_SEEK_SET ? size : SDL_SetError("a PNG in memory is written in order");
-  };
-  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-  rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t count) -> size_t {
-    static_cast<std::string*>(ctx->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-    return count;
-  };
-  rw->close = [](SDL_RWops* ctx) -> int {
-    SDL_FreeRW(ctx);
-    return 0;
-  };
-  return rw;
-}
 
 // Writes `bytes` to a temporary file beside `file`, syncs it and renames it into
 // place, so `file` is either the whole picture or left as it was. "" or the reason.
@@ -63,7 +41,7 @@ std::string WriteWholeFile(const std::string& file, const std::string& bytes) {
 
 }  // namespace
 
-OffscreenDisplay::OffscreenDisplay() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP); }
+OffscreenDisplay::OffscreenDisplay() = default;
 
 OffscreenDisplay::~OffscreenDisplay() {
   // The caches hold textures of the renderer, which belongs to the surface.
@@ -105,8 +83,7 @@ std::string OffscreenDisplay::Screenshot(engine::Scene& scene, const std::string
   SDL_Surface* picture = Render(scene, width, height, &error);
   if (!picture) return error;
   std::string png;
-  SDL_RWops* out = StringWriter(&png);
-  if (!out || IMG_SavePNG_RW(picture, out, 1) != 0) return "cannot make the PNG of " + file + ": " + IMG_GetError();
+  if (!EncodePng(picture, png)) return "cannot make the PNG of " + file + ": " + SDL_GetError();
   return WriteWholeFile(file, png);
 }
 

@@ -6,9 +6,8 @@
 #include <numbers>
 #include <tuple>
 
-#include <SDL_image.h>
-
 #include "engine/Log.h"
+#include "platform/sdl/PictureFile.h"
 #include "platform/sdl/ReducedPicture.h"
 
 namespace platform_sdl {
@@ -264,7 +263,7 @@ Renderer::LoadedPicture* Renderer::Picture(const std::string& file, SDL_Point co
   SurfacePtr surface = sized ? LoadPictureCovering(file, covers.x, covers.y, reduction) : nullptr;
   LoadedPicture loaded;
   loaded.reduced = surface && reduction > 1;
-  if (!surface) surface.reset(IMG_Load(file.c_str()));
+  if (!surface) surface = LoadPicture(file);
   // A JPEG has no transparency.
   loaded.opaque = surface && (IsJpegFile(file) || IsOpaque(surface.get()));
   if (surface) {
@@ -275,7 +274,7 @@ Renderer::LoadedPicture* Renderer::Picture(const std::string& file, SDL_Point co
   }
   if (!loaded.pixels && !loaded.texture) {
     missing_.insert(file);
-    engine::Log("render: cannot load picture " + file + ": " + (surface ? SDL_GetError() : IMG_GetError()));
+    engine::Log("render: cannot load picture " + file + ": " + SDL_GetError());
     return nullptr;
   }
   if (loaded.texture) SDL_SetTextureScaleMode(loaded.texture.get(), SDL_ScaleModeLinear);

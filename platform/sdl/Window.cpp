@@ -7,8 +7,6 @@
 #include <future>
 #include <optional>
 
-#include <SDL_image.h>
-
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -315,7 +313,6 @@ int RunWindow(const WindowOptions& options, std::function<bool()> prepare) {
     engine::Log(std::string("window: cannot start the video system: ") + SDL_GetError());
     return 1;
   }
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
   std::string error;
   std::unique_ptr<GameWindow> window = GameWindow::Open(options, &error);
   if (!window) {
