@@ -13,6 +13,7 @@
 
 #include "core/AnswerHistory.h"
 #include "core/GlobalsManager.h"
+#include "engine/NetModule.h"
 #include "engine/PackageArchive.h"
 
 namespace {
@@ -280,5 +281,7 @@ ProgressDocument::ReadResult ProgressDocument::Read(const std::string& text) {
     return {std::move(snapshot), ""};
   } catch (const Refusal& refusal) {
     return {std::nullopt, refusal.what()};
+  } catch (const engine::NetModuleError& missing) {
+    return {std::nullopt, std::string("sha256: the checksum cannot be checked: ") + missing.what()};
   }
 }

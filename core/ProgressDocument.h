@@ -35,7 +35,8 @@ class ProgressDocument {
   // The largest document read; anything longer is refused before it is read.
   static constexpr std::size_t kMaxBytes = 64u << 20;
 
-  // The document text of `snapshot` (one line, ending with a line break).
+  // The document text of `snapshot` (one line, ending with a line break). Throws
+  // engine::NetModuleError when the checksum cannot be made (so does Seal).
   static std::string Write(const ProgressSnapshot& snapshot);
 
   struct ReadResult {

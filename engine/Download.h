@@ -1,8 +1,9 @@
-// Downloads with libcurl, for a worker thread: a file:// or http(s):// address
-// into memory or into a file, with a byte limit, a stall limit (no byte for N
-// seconds), cancellation from another thread and a progress count. HTTP errors
-// (404 and the like), a body larger than the limit and a write that fails (full
-// disk) all end in a one-sentence error; a partly written file is removed.
+// Downloads for a worker thread: a file:// or http(s):// address into memory or
+// into a file, with a byte limit, a stall limit (no byte for N seconds),
+// cancellation from another thread and a progress count. HTTP errors (404 and
+// the like), a body larger than the limit, a write that fails (full disk) and a
+// network module that cannot be opened (libcurl is there, see NetModule.h) all
+// end in a one-sentence error; a partly written file is removed.
 #pragma once
 #include <atomic>
 #include <cstdint>

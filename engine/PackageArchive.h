@@ -1,8 +1,9 @@
-// Reading downloaded archives with libarchive: a tar archive (compressed or not)
-// is unpacked into an empty folder after checking every entry: only plain files
-// and folders with relative paths that stay inside the folder (no absolute path,
-// no "..", no link, no device), at most a number of entries and of unpacked
-// bytes. Also the SHA-256 of a file, to check a download against its index.
+// Reading downloaded archives: a tar archive (compressed or not) is unpacked into
+// an empty folder after checking every entry: only plain files and folders with
+// relative paths that stay inside the folder (no absolute path, no "..", no link,
+// no device), at most a number of entries and of unpacked bytes. Also the SHA-256
+// of a file, to check a download against its index. libarchive and libcrypto do
+// the work inside the network module (NetModule.h).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -27,7 +28,8 @@ bool IsSafeEntryPath(std::string_view path);
 std::string UnpackArchive(const std::filesystem::path& archive, const std::filesystem::path& folder,
                           const UnpackLimits& limits, const std::atomic<bool>* cancel = nullptr);
 
-// Lower-case hex SHA-256 of the file's bytes; "" when it cannot be read.
+// Lower-case hex SHA-256 of the file's bytes; "" when it cannot be read. Both
+// checksums throw NetModuleError (NetModule.h) when the module cannot be opened.
 std::string Sha256OfFile(const std::filesystem::path& file);
 // Lower-case hex SHA-256 of `bytes`.
 std::string Sha256Of(std::string_view bytes);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/ProgressDocument.h"
+#include "engine/NetModule.h"
 #include "engine/SqlitePrefBackend.h"
 #include "platform/desktop/DataDirLock.h"
 #include "platform/desktop/DesktopFiles.h"
@@ -93,8 +94,15 @@ int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
     err << "motmot: cannot read the progress: " << error.what() << "\n";
     return 1;
   }
+  std::string document;
+  try {
+    document = ProgressDocument::Write(snapshot);
+  } catch (const engine::NetModuleError& missing) {
+    err << "motmot: cannot export: the checksum cannot be made: " << missing.what() << "\n";
+    return 1;
+  }
   std::string error;
-  if (!WriteFileAtomically(a.file, ProgressDocument::Write(snapshot), error)) {
+  if (!WriteFileAtomically(a.file, document, error)) {
     err << "motmot: cannot write " << a.file.string() << ": " << error << "\n";
     return 1;
   }

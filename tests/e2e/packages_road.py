@@ -6,6 +6,10 @@ list, learns five of its words on cards that show their own pictures, plays a
 quiz set on it, quits, and starts again: the category is still installed and its
 progress kept. Takes a screenshot of every screen.
 
+The game links none of the download, archive and checksum libraries: they are in
+the network module beside it, opened on first use. Without the module a download
+fails in the game with a sentence that names it, and export and import refuse.
+
 usage: packages_road.py MOTMOT OUTDIR   (the package folder: $MOTMOT_PACKAGES)"""
 import csv
 import json
@@ -146,6 +150,53 @@ def road(motmot, out, label, category, source_options):
     assert game.close() == 0
 
 
+def check_program_links_no_network_library(motmot):
+    linked = subprocess.run(["ldd", motmot], capture_output=True, text=True, check=True).stdout
+    for library in ("libcurl", "libarchive", "libcrypto"):
+        assert library not in linked, f"{motmot} links {library}; it belongs to the network module:\n{linked}"
+
+
+def without_module(motmot, out, category):
+    """A download and the export and import commands when the network module cannot be found."""
+    out = os.path.join(out, "no-module")
+    os.makedirs(out)
+    data = os.path.join(out, "data")
+    panel = f"prefabPanelLearn{category}"
+    options = ["--seed", "5", "--system-language", "en", "--window", "1280x720"]
+    game = Game(motmot, data, *options)  # stores the index's categories, so the list offers them
+    game.run("click btnLearnRestart")
+    wait_for_offer(game, panel)
+    assert game.close() == 0
+
+    missing = {"MOTMOT_NET_MODULE": os.path.join(out, "absent", "motmot-net.so")}
+    game = Game(motmot, data, *options, env=missing)
+    game.run("click btnLearnRestart")
+    game.run("expect-scene learnCategory")
+    game.run(f"expect-active {panel}/btnDownload true")
+    game.run(f"click {panel}/btnDownload")
+    for _ in range(20):
+        game.run("wait 1")
+        message = " ".join(game.run("text txtMessage"))
+        if "failed" in message:
+            break
+    assert "The download failed." in message and "network module" in message and "is missing" in message, message
+    game.run(f"screenshot {out}/1-no-module.png")
+    game.run("click btnContinue")
+    game.run("expect-scene learnCategory")
+    game.run(f"expect-active {panel}/btnDownload true")
+    assert game.close() == 0
+
+    env = dict(os.environ, **missing)
+    backup = os.path.join(out, "progress.json")
+    for command in ("export", "import"):
+        if command == "import":
+            with open(backup, "w", encoding="utf-8") as f:
+                f.write('{"format":"motmot-progress","version":1,"sha256":"' + "0" * 64 + '","progress":{}}\n')
+        done = subprocess.run([motmot, command, "--data-dir", data, backup], capture_output=True, text=True, env=env)
+        assert done.returncode == 1 and "network module" in done.stderr and done.stderr.count("\n") == 1, \
+            (command, done.returncode, done.stderr)
+
+
 def main():
     motmot, out = sys.argv[1], os.path.join(sys.argv[2], "packages_road")
     packages = os.environ.get("MOTMOT_PACKAGES", "")
@@ -160,7 +211,9 @@ def main():
         server.terminate()
         server.wait()
     road(motmot, out, "file", 4, [])
-    print("packages_road: 2 passed, 0 failed")
+    check_program_links_no_network_library(motmot)
+    without_module(motmot, out, 5)
+    print("packages_road: 4 passed, 0 failed")
 
 
 if __name__ == "__main__":

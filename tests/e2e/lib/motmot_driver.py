@@ -8,8 +8,8 @@ END = "__end__"
 
 
 class Game:
-    def __init__(self, motmot, data_dir, *options):
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    def __init__(self, motmot, data_dir, *options, env=None):
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", **(env or {}))
         self.proc = subprocess.Popen(
             [motmot, "--headless", "--script", "-", "--data-dir", data_dir, *options],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
