@@ -2,7 +2,9 @@
 #include "app/Game.h"
 
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <utility>
 
 #include "app/ScriptDriver.h"
 #include "app/Toast.h"
@@ -33,7 +35,6 @@ void SetUpEngine(const Options& o) {
   engine::SetPrefs(std::make_unique<engine::PrefStore>((o.dataDir / "prefs.sqlite").string()));
   packages::Configure(o.dataDir, o.packages.empty() ? engine::FolderUrl(MOTMOT_DEFAULT_PACKAGES) : o.packages);
   packages::LoadInstalled();
-  packages::RefreshIndex();
   engine::Cloud::Install(std::make_unique<desktop::DesktopCloudPlatform>(o.dataDir, !o.noCloud),
                          std::make_unique<desktop::JsonLinesAnalytics>(o.dataDir / "analytics.jsonl"),
                          std::make_unique<desktop::InboxPushMessaging>(o.dataDir));
@@ -51,6 +52,17 @@ void InstallServices(const Options& o) {
   });
   services->SetHapticHook([] { platform_sdl::RumbleControllers(); });
   engine::SetPlatformServices(std::move(services));
+}
+
+// The package index is read again once the first frame is on screen, so that its
+// worker and the network module it opens do not delay that frame; the lists
+// build themselves again when it arrives. A run that ends at the first frame
+// does not read it at all.
+std::function<void(const engine::Scene*)> RefreshIndexOnce() {
+  return [started = false](const engine::Scene*) mutable {
+    if (std::exchange(started, true)) return;
+    packages::RefreshIndex();
+  };
 }
 
 int RunHeadless(const Options& o) {
@@ -84,6 +96,7 @@ int RunHeadless(const Options& o) {
     engine::Prefs().Commit();
     return 0;
   }
+  packages::RefreshIndex();
   return driver.Run(*in);
 }
 
@@ -94,6 +107,7 @@ int RunWindowed(const Options& o) {
   window.height = o.windowHeight;
   window.exitAfterFirstFrame = o.exitAfterFirstFrame;
   window.firstSceneAfter = o.firstScene;
+  if (!o.exitAfterFirstFrame) window.presented = RefreshIndexOnce();
   return platform_sdl::RunWindow(window, [&o] {
     SetUpEngine(o);
     InstallServices(o);

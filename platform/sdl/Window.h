@@ -23,7 +23,8 @@ struct WindowOptions {
   // has been presented (start-up checks).
   bool exitAfterFirstFrame = false;
   std::string firstSceneAfter = "boot";
-  // Called after each frame presented, with the scene it showed (tests).
+  // Called after each frame presented, with the scene it showed (tests, and the
+  // game, which starts reading the package index after the first).
   std::function<void(const engine::Scene*)> presented = nullptr;
 };
 
