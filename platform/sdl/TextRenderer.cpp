@@ -135,22 +135,32 @@ TextRenderer::TextRenderer(FontSet fonts) : fonts_(std::move(fonts)) {
 }
 
 TextRenderer::~TextRenderer() {
-  open_.Clear();
+  for (auto& weights : open_)
+    for (OpenFace& face : weights) face.font.reset();
   TTF_Quit();
 }
 
+// Resizing flushes the face's glyph cache but keeps its shaping tables and plans,
+// which cost more to build than the glyphs of a label.
 TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
-  FontKey key{static_cast<int>(face), bold, pixelSize};
-  if (auto* cached = open_.Find(key)) return cached->get();
-  const FontFile& file = fonts_.Get(face, bold);
-  TTF_Font* font = OpenFont(file, pixelSize);
-  if (!font) {
-    if (reported_.insert(file.file).second)
+  OpenFace& open = open_[static_cast<int>(face)][bold ? 1 : 0];
+  if (open.failed) return nullptr;
+  if (!open.font) {
+    const FontFile& file = fonts_.Get(face, bold);
+    open.font.reset(OpenFont(file, pixelSize));
+    if (!open.font) {
+      open.failed = true;
       engine::Log("text: cannot open font " + file.file + ": " + TTF_GetError());
-    return nullptr;
+      return nullptr;
+    }
+    TTF_SetFontHinting(open.font.get(), TTF_HINTING_LIGHT);
+    open.pixelSize = pixelSize;
   }
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  return open_.Insert(key, std::unique_ptr<TTF_Font, FontCloser>(font)).get();
+  if (open.pixelSize != pixelSize) {
+    if (TTF_SetFontSize(open.font.get(), pixelSize) != 0) return nullptr;
+    open.pixelSize = pixelSize;
+  }
+  return open.font.get();
 }
 
 // The face from its mapped file (mapped on first use); straight from the file when it cannot be mapped.

@@ -5,15 +5,14 @@
 //
 // The font files come from fonts.json in the resource folder's "fonts" directory,
 // written by assets/fonts/resolve.sh; without it the Debian package paths are used.
-// Each file is mapped into memory once and every size is opened from the mapping,
-// so loading glyphs costs no file reads.
+// Each file is mapped into memory once and each face and weight is opened once from
+// the mapping and resized as labels need: loading glyphs costs no file reads, and the
+// shaping tables and plans a face builds serve every size.
 #pragma once
 #include <array>
 #include <filesystem>
-#include <list>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -79,7 +78,8 @@ class TextRenderer {
   // null for empty text or when no font opens.
   SurfacePtr Render(std::string_view utf8, const TextStyle& style);
 
-  // A face at a pixel size (kept open; null when its file does not open).
+  // A face at a pixel size (null when its file does not open). The face stays open
+  // and is resized by the next call asking for another size.
   TTF_Font* Font(FontFace face, bool bold, int pixelSize);
   // Runs of one paragraph, each character in a face that has its glyph.
   std::vector<TextRun> Itemize(std::u32string_view paragraph, bool japanese, bool bold, int pixelSize);
@@ -94,7 +94,14 @@ class TextRenderer {
     std::vector<Piece> pieces;  // left to right
     int width = 0, ascent = 0, descent = 0;
   };
-  using FontKey = std::tuple<int, bool, int>;
+  struct OpenFace {
+    struct Closer {
+      void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+    };
+    std::unique_ptr<TTF_Font, Closer> font;
+    int pixelSize = 0;
+    bool failed = false;  // the file did not open (reported once)
+  };
   using WidthKey = std::tuple<int, bool, int, int, std::u32string>;  // face, bold, size, script, text
 
   TTF_Font* Shaping(const TextRun& run, bool bold, int pixelSize);
@@ -113,14 +120,9 @@ class TextRenderer {
 
   FontSet fonts_;
   std::map<std::string, std::unique_ptr<MappedFile>> mapped_;  // the fonts in open_ read from these
-  static constexpr std::size_t kMaxOpenFonts = 48;
-  struct FontCloser {
-    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-  };
-  RecentCache<FontKey, std::unique_ptr<TTF_Font, FontCloser>> open_{kMaxOpenFonts};
+  std::array<std::array<OpenFace, 2>, kFontFaceCount> open_;    // by face, then regular and bold
   static constexpr std::size_t kMaxKnownWidths = 8192;
   RecentCache<WidthKey, int> widths_{kMaxKnownWidths};
-  std::set<std::string> reported_;
 };
 
 }  // namespace platform_sdl
