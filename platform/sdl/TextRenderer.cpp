@@ -279,9 +279,10 @@ void TextRenderer::AddParagraph(std::u32string_view p, bool japanese, const Text
                                 std::vector<Line>& lines) {
   std::vector<TextRun> runs = Itemize(p, japanese, style.bold, style.pixelSize);
   bool rtl = ParagraphIsRightToLeft(p);
-  // Most labels fit on one line: measured whole, they need no word-by-word wrapping.
-  if (style.wrapWidth <= 0 || MeasureRange(p, runs, 0, TrimTrailingSpaces(p, 0, p.size()), style) <= style.wrapWidth) {
-    lines.push_back(LayOutLine(p, runs, 0, p.size(), rtl, style));
+  // Most labels fit on one line: laid out whole, they need no word-by-word wrapping.
+  Line whole = LayOutLine(p, runs, 0, p.size(), rtl, style);
+  if (style.wrapWidth <= 0 || whole.width <= style.wrapWidth) {
+    lines.push_back(std::move(whole));
     return;
   }
   for (auto [begin, end] : BreakLines(p, runs, style)) lines.push_back(LayOutLine(p, runs, begin, end, rtl, style));
