@@ -49,6 +49,24 @@ std::size_t TrimTrailingSpaces(std::u32string_view p, std::size_t begin, std::si
   return end;
 }
 
+// White glyphs (32-bit ARGB) laid over the block with their top left at (x, y) and
+// clipped to it, their coverage combined exactly with what is there (a blending blit
+// rounds every pixel down a step).
+void PutGlyphs(const SDL_Surface* glyphs, SDL_Surface* block, int x, int y) {
+  int left = std::max(0, -x), top = std::max(0, -y);
+  int right = std::min(glyphs->w, block->w - x), bottom = std::min(glyphs->h, block->h - y);
+  for (int row = top; row < bottom; ++row) {
+    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) + row * glyphs->pitch);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(block->pixels) + (row + y) * block->pitch) + x;
+    for (int col = left; col < right; ++col) {
+      Uint32 ink = from[col] >> 24;
+      if (ink == 0) continue;
+      Uint32 under = to[col] >> 24;
+      to[col] = (ink + (under * (255 - ink) + 127) / 255) << 24 | 0xFFFFFF;
+    }
+  }
+}
+
 }  // namespace
 
 FontSet FontSet::Defaults() {
@@ -295,6 +313,12 @@ SurfacePtr TextRenderer::Compose(std::vector<Line>& lines, const TextStyle& styl
     height += line.ascent + line.descent;
   }
   if (width <= 0 || height <= 0) return nullptr;
+  // One run on one line whose glyphs fill the block is the block (most labels).
+  if (lines.size() == 1 && lines[0].pieces.size() == 1) {
+    Piece& only = lines[0].pieces[0];
+    if (only.glyphs->w == width && only.glyphs->h == height && TTF_FontAscent(only.font) == lines[0].ascent)
+      return std::move(only.glyphs);
+  }
   SurfacePtr block = MakeArgbSurface(width, height);
   if (!block) return nullptr;
   int y = 0;
@@ -303,9 +327,7 @@ SurfacePtr TextRenderer::Compose(std::vector<Line>& lines, const TextStyle& styl
             : style.halign == engine::HAlign::Right ? width - line.width
                                                     : (width - line.width) / 2;
     for (Piece& piece : line.pieces) {
-      SDL_Rect at{x, y + line.ascent - TTF_FontAscent(piece.font), piece.glyphs->w, piece.glyphs->h};
-      SDL_SetSurfaceBlendMode(piece.glyphs.get(), SDL_BLENDMODE_BLEND);
-      SDL_BlitSurface(piece.glyphs.get(), nullptr, block.get(), &at);
+      PutGlyphs(piece.glyphs.get(), block.get(), x, y + line.ascent - TTF_FontAscent(piece.font));
       x += piece.glyphs->w;
     }
     y += line.ascent + line.descent;
