@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
+#include <system_error>
 #include <variant>
 
 #include <fcntl.h>
@@ -28,6 +30,8 @@ constexpr const char* kCjkBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bol
 // Face indices of the Noto Sans CJK collection.
 constexpr int kCjkJapanese = 0;
 constexpr int kCjkSimplifiedChinese = 2;
+// The size the faces are opened at before the first label asks for its own.
+constexpr int kWarmUpSize = 32;
 
 std::vector<std::u32string_view> Paragraphs(std::u32string_view text) {
   std::vector<std::u32string_view> out;
@@ -148,25 +152,69 @@ MappedFile::~MappedFile() {
   if (data_) munmap(data_, size_);
 }
 
+// Opening and closing faces changes the font library's list of faces, which two
+// threads must not do at once.
+std::mutex& FaceListLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void TextRenderer::OpenFace::Closer::operator()(TTF_Font* font) const {
+  std::lock_guard<std::mutex> hold(FaceListLock());
+  TTF_CloseFont(font);
+}
+
 TextRenderer::TextRenderer(FontSet fonts) : fonts_(std::move(fonts)) {
-  if (TTF_Init() != 0) engine::Log(std::string("text: the font library did not start: ") + TTF_GetError());
+  if (TTF_Init() != 0) {
+    engine::Log(std::string("text: the font library did not start: ") + TTF_GetError());
+    return;
+  }
+  try {
+    warmUp_ = std::thread([this] { WarmUp(); });
+  } catch (const std::system_error&) {
+    // Without a thread the first labels open their faces themselves.
+  }
 }
 
 TextRenderer::~TextRenderer() {
+  AwaitWarmUp();
   for (auto& weights : open_)
     for (OpenFace& face : weights) face.font.reset();
   TTF_Quit();
 }
 
-// Resizing flushes the face's glyph cache but keeps its shaping tables and plans,
-// which cost more to build than the glyphs of a label.
+// The Latin faces, which every screen uses, opened and shaping a word while the
+// first screen is still being built: their tables, shaping plans and hinting data
+// are then ready for its labels.
+void TextRenderer::WarmUp() {
+  constexpr std::u32string_view kWord = U"Motmot";
+  for (bool bold : {false, true})
+    if (TTF_Font* font = Shaping({0, kWord.size(), Script::Latin, FontFace::Latin}, bold, kWarmUpSize, false)) {
+      int w = 0, h = 0;
+      TTF_SizeUTF8(font, EncodeUtf8(kWord).c_str(), &w, &h);
+    }
+}
+
+void TextRenderer::AwaitWarmUp() {
+  if (warmUp_.joinable()) warmUp_.join();
+}
+
 TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
+  AwaitWarmUp();
+  return SizedFace(face, bold, pixelSize, true);
+}
+
+// Resizing flushes the face's glyph cache but keeps its shaping tables and plans,
+// which cost more to build than the glyphs of a label. A face that does not open is
+// logged once when `report` is set, and tried again later when not.
+TTF_Font* TextRenderer::SizedFace(FontFace face, bool bold, int pixelSize, bool report) {
   OpenFace& open = open_[static_cast<int>(face)][bold ? 1 : 0];
   if (open.failed) return nullptr;
   if (!open.font) {
     const FontFile& file = fonts_.Get(face, bold);
     open.font.reset(OpenFont(file, pixelSize));
     if (!open.font) {
+      if (!report) return nullptr;
       open.failed = true;
       engine::Log("text: cannot open font " + file.file + ": " + TTF_GetError());
       return nullptr;
@@ -185,20 +233,22 @@ TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
 TTF_Font* TextRenderer::OpenFont(const FontFile& file, int pixelSize) {
   auto& mapped = mapped_[file.file];
   if (!mapped) mapped = std::make_unique<MappedFile>(file.file);
+  std::lock_guard<std::mutex> hold(FaceListLock());
   if (!mapped->data()) return TTF_OpenFontIndex(file.file.c_str(), pixelSize, file.index);
   SDL_RWops* bytes = SDL_RWFromConstMem(mapped->data(), static_cast<int>(mapped->size()));
   return bytes ? TTF_OpenFontIndexRW(bytes, 1, pixelSize, file.index) : nullptr;
 }
 
 std::vector<TextRun> TextRenderer::Itemize(std::u32string_view paragraph, bool japanese, bool bold, int pixelSize) {
+  AwaitWarmUp();
   std::vector<Script> scripts = ResolveScripts(paragraph);
   std::vector<FontFace> faces(paragraph.size());
   for (std::size_t i = 0; i < paragraph.size(); ++i) {
     faces[i] = FaceFor(scripts[i], japanese);
-    TTF_Font* own = Font(faces[i], bold, pixelSize);
+    TTF_Font* own = SizedFace(faces[i], bold, pixelSize);
     if (own && TTF_GlyphIsProvided32(own, paragraph[i])) continue;
     for (FontFace fallback : kFallbackOrder) {
-      TTF_Font* font = Font(fallback, bold, pixelSize);
+      TTF_Font* font = SizedFace(fallback, bold, pixelSize);
       if (font && TTF_GlyphIsProvided32(font, paragraph[i])) {
         faces[i] = fallback;
         break;
@@ -208,8 +258,8 @@ std::vector<TextRun> TextRenderer::Itemize(std::u32string_view paragraph, bool j
   return SplitRuns(scripts, faces);
 }
 
-TTF_Font* TextRenderer::Shaping(const TextRun& run, bool bold, int pixelSize) {
-  TTF_Font* font = Font(run.face, bold, pixelSize);
+TTF_Font* TextRenderer::Shaping(const TextRun& run, bool bold, int pixelSize, bool report) {
+  TTF_Font* font = SizedFace(run.face, bold, pixelSize, report);
   if (!font) return nullptr;
   TTF_SetFontScriptName(font, ScriptTag(run.script));
   TTF_SetFontDirection(font, IsRightToLeft(run.script) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
@@ -268,7 +318,7 @@ std::vector<std::pair<std::size_t, std::size_t>> TextRenderer::BreakLines(std::u
 TextRenderer::Line TextRenderer::LayOutLine(std::u32string_view p, const std::vector<TextRun>& runs,
                                             std::size_t begin, std::size_t end, bool rtl, const TextStyle& style) {
   Line line;
-  if (TTF_Font* base = Font(FontFace::Latin, style.bold, style.pixelSize)) {
+  if (TTF_Font* base = SizedFace(FontFace::Latin, style.bold, style.pixelSize)) {
     line.ascent = TTF_FontAscent(base);
     line.descent = -TTF_FontDescent(base);
   }
@@ -337,6 +387,7 @@ SurfacePtr TextRenderer::Compose(std::vector<Line>& lines, const TextStyle& styl
 
 SurfacePtr TextRenderer::Render(std::string_view utf8, const TextStyle& style) {
   if (utf8.empty() || style.pixelSize <= 0) return nullptr;
+  AwaitWarmUp();
   std::u32string text = DecodeUtf8(utf8);
   bool japanese = HasKana(text);
   std::vector<Line> lines;

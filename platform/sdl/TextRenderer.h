@@ -7,7 +7,8 @@
 // written by assets/fonts/resolve.sh; without it the Debian package paths are used.
 // Each file is mapped into memory once and each face and weight is opened once from
 // the mapping and resized as labels need: loading glyphs costs no file reads, and the
-// shaping tables and plans a face builds serve every size.
+// shaping tables and plans a face builds serve every size. The Latin faces are opened
+// on a thread of their own while the first screen is being built.
 #pragma once
 #include <array>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -96,7 +98,7 @@ class TextRenderer {
   };
   struct OpenFace {
     struct Closer {
-      void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+      void operator()(TTF_Font* font) const;
     };
     std::unique_ptr<TTF_Font, Closer> font;
     int pixelSize = 0;
@@ -104,7 +106,10 @@ class TextRenderer {
   };
   using WidthKey = std::tuple<int, bool, int, int, std::u32string>;  // face, bold, size, script, text
 
-  TTF_Font* Shaping(const TextRun& run, bool bold, int pixelSize);
+  void WarmUp();
+  void AwaitWarmUp();
+  TTF_Font* SizedFace(FontFace face, bool bold, int pixelSize, bool report = true);
+  TTF_Font* Shaping(const TextRun& run, bool bold, int pixelSize, bool report = true);
   int MeasureRange(std::u32string_view paragraph, const std::vector<TextRun>& runs, std::size_t begin,
                    std::size_t end, const TextStyle& style);
   int Width(const TextRun& run, std::u32string_view text, const TextStyle& style);
@@ -123,6 +128,7 @@ class TextRenderer {
   std::array<std::array<OpenFace, 2>, kFontFaceCount> open_;    // by face, then regular and bold
   static constexpr std::size_t kMaxKnownWidths = 8192;
   RecentCache<WidthKey, int> widths_{kMaxKnownWidths};
+  std::thread warmUp_;  // WarmUp() while the owner builds its first screen; joined before any other use
 };
 
 }  // namespace platform_sdl
