@@ -61,12 +61,12 @@ void PutGlyphs(const SDL_Surface* glyphs, SDL_Surface* block, int x, int y) {
   int right = std::min(glyphs->w, block->w - x), bottom = std::min(glyphs->h, block->h - y);
   for (int row = top; row < bottom; ++row) {
     const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) + row * glyphs->pitch);
-    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(block->pixels) + (row + y) * block->pitch) + x;
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(block->pixels) + (row + y) * block->pitch);
     for (int col = left; col < right; ++col) {
       Uint32 ink = from[col] >> 24;
       if (ink == 0) continue;
-      Uint32 under = to[col] >> 24;
-      to[col] = (ink + (under * (255 - ink) + 127) / 255) << 24 | 0xFFFFFF;
+      Uint32 under = to[x + col] >> 24;
+      to[x + col] = (ink + (under * (255 - ink) + 127) / 255) << 24 | 0xFFFFFF;
     }
   }
 }
@@ -152,12 +152,14 @@ MappedFile::~MappedFile() {
   if (data_) munmap(data_, size_);
 }
 
+namespace {
 // Opening and closing faces changes the font library's list of faces, which two
 // threads must not do at once.
 std::mutex& FaceListLock() {
   static std::mutex lock;
   return lock;
 }
+}  // namespace
 
 void TextRenderer::OpenFace::Closer::operator()(TTF_Font* font) const {
   std::lock_guard<std::mutex> hold(FaceListLock());
