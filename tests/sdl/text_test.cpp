@@ -149,6 +149,54 @@ TEST_F(TextTest, WrapsAtWordsAndBetweenHanCharacters) {
   EXPECT_EQ(text_.Render("", {48, false, 0, engine::HAlign::Left}), nullptr);
 }
 
+std::vector<Uint32> PixelsOf(const SDL_Surface* s) {
+  std::vector<Uint32> out;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    out.insert(out.end(), row, row + s->w);
+  }
+  return out;
+}
+
+// One face serves every size: a label drawn after the face was used at other sizes
+// has the pixels of the same label from a fresh renderer.
+TEST_F(TextTest, AFaceUsedAtOtherSizesDrawsTheSamePixels) {
+  const std::vector<std::pair<const char*, platform_sdl::TextStyle>> labels = {
+      {"Falling words", {30, true, 0, engine::HAlign::Left}},
+      {"L'abeille fait du miel dans la ruche", {22, false, 180, engine::HAlign::Center}},
+      {"نحلة bee", {26, false, 0, engine::HAlign::Right}},
+  };
+  for (const auto& [text, style] : labels) {
+    SCOPED_TRACE(text);
+    platform_sdl::TextRenderer fresh{platform_sdl::FontSet::Defaults()};
+    auto expected = fresh.Render(text, style);
+    ASSERT_NE(expected, nullptr);
+    for (int size : {12, 64, style.pixelSize + 1}) text_.Render(text, {size, style.bold, 0, style.halign});
+    auto again = text_.Render(text, style);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->w, expected->w);
+    EXPECT_EQ(again->h, expected->h);
+    EXPECT_EQ(PixelsOf(again.get()), PixelsOf(expected.get()));
+  }
+}
+
+// Glyphs are white with their coverage as alpha, whether a label is one run or several
+// laid into a block over lines.
+TEST_F(TextTest, InkIsWhiteWithTheGlyphCoverage) {
+  for (const char* text : {"bee", "bee نحلة मधु", "die Biene\nSchmetterling"}) {
+    SCOPED_TRACE(text);
+    auto surface = text_.Render(text, {40, false, 200, engine::HAlign::Center});
+    ASSERT_NE(surface, nullptr);
+    int inked = 0;
+    for (Uint32 p : PixelsOf(surface.get())) {
+      if (p >> 24 == 0) continue;
+      ++inked;
+      ASSERT_EQ(p & 0xFFFFFF, 0xFFFFFFu) << std::hex << p;
+    }
+    EXPECT_GT(inked, 100);
+  }
+}
+
 TEST(ScriptRuns, NeutralsJoinTheirNeighboursAndRunsFollowDirection) {
   struct Case {
     std::u32string text;
