@@ -30,15 +30,18 @@ void SetUpEngine(const Options& o) {
   if (o.seed) engine::Random::SetSeed(*o.seed);
   engine::Resources::SetRoot(o.resources.empty() ? std::filesystem::path(MOTMOT_DEFAULT_RESOURCES) : o.resources);
   engine::Engine::Get().SetSceneDirectory(o.scenes.empty() ? std::filesystem::path(MOTMOT_DEFAULT_SCENES) : o.scenes);
+  RegisterAllBehaviours();
   std::error_code ec;
   std::filesystem::create_directories(o.dataDir, ec);
   engine::SetPrefs(std::make_unique<engine::PrefStore>((o.dataDir / "prefs.sqlite").string()));
   packages::Configure(o.dataDir, o.packages.empty() ? engine::FolderUrl(MOTMOT_DEFAULT_PACKAGES) : o.packages);
   packages::LoadInstalled();
+  // The boot screen always goes on to the start screen: that one is built meanwhile
+  // (its component types registered and the installed folders mounted by now).
+  if (o.firstScene == "boot") engine::Engine::Get().PreloadScene("start");
   engine::Cloud::Install(std::make_unique<desktop::DesktopCloudPlatform>(o.dataDir, !o.noCloud),
                          std::make_unique<desktop::JsonLinesAnalytics>(o.dataDir / "analytics.jsonl"),
                          std::make_unique<desktop::InboxPushMessaging>(o.dataDir));
-  RegisterAllBehaviours();
 }
 
 // The desktop services: sharing puts the text on the clipboard and says so in the
@@ -123,8 +126,10 @@ int RunGame(const Options& options) {
   if (!lock) engine::Log("motmot: " + lockProblem + "; running without the lock");
   int status = options.headless ? RunHeadless(options) : RunWindowed(options);
   engine::Prefs().Commit();
-  // Services with threads (the push inbox, downloads) stop before the process ends.
+  // Work on other threads (the push inbox, downloads, a scene built ahead and never
+  // shown) stops before the process ends.
   engine::Cloud::Install(nullptr, nullptr, nullptr);
   packages::StopAll();
+  engine::Engine::Get().DropPreload();
   return status;
 }

@@ -2,9 +2,10 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
-#include <utility>
+#include <chrono>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -88,13 +89,40 @@ bool Engine::LoadSceneNow(const std::string& name) {
     Log("scene \"" + name + "\" does not exist (" + file.string() + "); staying on \"" + ActiveSceneName() + "\"");
     return false;
   }
-  SceneLoadResult loaded = LoadSceneFile(file);
+  SceneLoadResult loaded = TakePreloaded(file);
+  if (!loaded.scene) loaded = LoadSceneFile(file);
   if (!loaded.scene) {
     Log(loaded.error);
     return false;
   }
   ActivateScene(std::move(loaded.scene));
   return true;
+}
+
+void Engine::PreloadScene(const std::string& name) {
+  std::filesystem::path file = sceneDir_ / (name + ".json");
+  if (!Resources::IsSafePath(name)) return;
+  auto build = [file] {
+    try {
+      return LoadSceneFile(file);
+    } catch (...) {
+      return SceneLoadResult{};  // loaded again when asked for, which reports the fault
+    }
+  };
+  preload_ = Preload{file, std::async(std::launch::async, build)};
+}
+
+bool Engine::PreloadFinished() const {
+  return preload_ && preload_->built.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// The scene built ahead from `file`, if that is the one preloaded (waiting for it
+// to be finished); else nothing, and the caller reads the file.
+SceneLoadResult Engine::TakePreloaded(const std::filesystem::path& file) {
+  if (!preload_ || preload_->file != file) return {};
+  SceneLoadResult built = preload_->built.get();
+  preload_.reset();
+  return built;
 }
 
 void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
@@ -367,6 +395,7 @@ void Engine::Destroy(GameObject* object) {
 }
 
 void Engine::Reset() {
+  DropPreload();
   KillAllTweens();
   routines_.clear();
   overlaps_.clear();

@@ -5,6 +5,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "engine/KeyFocus.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
+#include "engine/SceneLoader.h"
 
 namespace engine {
 
@@ -35,6 +37,14 @@ class Engine {
   // Loads a scene at once (start-up, tests). Logs and returns false when the file
   // is missing or wrong; the current scene stays.
   bool LoadSceneNow(const std::string& name);
+  // Reads and builds scene `name` on another thread for the next LoadSceneNow or
+  // LoadScene of it, so that a screen known to come next is ready when it is asked
+  // for. Component types and mounted folders must not change while it builds.
+  void PreloadScene(const std::string& name);
+  // True once the scene asked for by PreloadScene is built (or failed to build).
+  bool PreloadFinished() const;
+  // Waits for a scene being built ahead and drops it (before the process ends).
+  void DropPreload() { preload_.reset(); }
   // Makes `scene` the active scene at once and calls its behaviours' Awake.
   void ActivateScene(std::unique_ptr<Scene> scene);
   // Asks for a scene change at the end of the current frame.
@@ -126,8 +136,14 @@ class Engine {
   void RunMainThreadWork();
   void RunKeyFocus();
   void EndOfFrame();
+  SceneLoadResult TakePreloaded(const std::filesystem::path& file);
 
   std::filesystem::path sceneDir_ = "scenes";
+  struct Preload {
+    std::filesystem::path file;
+    std::future<SceneLoadResult> built;
+  };
+  std::optional<Preload> preload_;
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pendingScene_;
   std::vector<std::string> requestedScenes_;

@@ -1,8 +1,11 @@
 // Scenes from data: loading and its checks, lookups, cloning, destruction, the
-// lifecycle, scene changes, input hit-testing, scroll views and triggers.
+// lifecycle, scene changes and scenes built ahead, input hit-testing, scroll views
+// and triggers.
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 #include "EngineFixture.h"
@@ -249,6 +252,46 @@ TEST_F(SceneTest, SceneChangesAtTheEndOfTheFrameAndUnknownScenesAreLogged) {
   EXPECT_NE(logged[0].find("\"settings\" does not exist"), std::string::npos) << logged[0];
   EXPECT_FALSE(engine::Engine::Get().LoadSceneNow("../probe")) << "scene names stay inside the scene folder";
   engine::SetLogSink(old);
+}
+
+// A scene built ahead is the one a later load of that name activates (a change to
+// its file in between shows it was not read again); a preload that fails, or one of
+// another scene, leaves the load to read the file and report what is wrong.
+TEST_F(SceneTest, PreloadedScenesAreBuiltAheadAndFailedPreloadsLoadAsBefore) {
+  auto dir = std::filesystem::temp_directory_path() / ("motmot-preload-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "ahead.json") << R"j({"scene":"ahead","objects":[{"name":"built-ahead"}]})j";
+  std::ofstream(dir / "broken.json") << R"j({"scene":"broken","objects":[{"name":"x","image":{"sprite":"no/such"}}]})j";
+  std::ofstream(dir / "other.json") << R"j({"scene":"other"})j";
+  engine::Engine& e = engine::Engine::Get();
+  e.SetSceneDirectory(dir);
+  std::vector<std::string> logged;
+  auto old = engine::SetLogSink([&](std::string_view l) { logged.emplace_back(l); });
+
+  e.PreloadScene("ahead");
+  e.PreloadScene("ahead");  // asked twice: one build is kept
+  for (int i = 0; i < 1000 && !e.PreloadFinished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(e.PreloadFinished());
+  std::ofstream(dir / "ahead.json") << R"j({"scene":"ahead","objects":[{"name":"read-again"}]})j";
+  ASSERT_TRUE(e.LoadSceneNow("ahead"));
+  EXPECT_NE(e.ActiveScene()->Find("built-ahead"), nullptr);
+  ASSERT_TRUE(e.LoadSceneNow("ahead")) << "a second load reads the file";
+  EXPECT_NE(e.ActiveScene()->Find("read-again"), nullptr);
+
+  e.PreloadScene("broken");
+  EXPECT_FALSE(e.LoadSceneNow("broken"));
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("no/such"), std::string::npos) << logged[0];
+  EXPECT_EQ(e.ActiveSceneName(), "ahead");
+
+  e.PreloadScene("other");
+  ASSERT_TRUE(e.LoadSceneNow("ahead"));
+  EXPECT_NE(e.ActiveScene()->Find("read-again"), nullptr);
+  e.PreloadScene("../other");
+  EXPECT_FALSE(e.LoadSceneNow("../other"));
+  e.Reset();  // with the preload of "other" unused
+  engine::SetLogSink(old);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneTest, PointerHitsTheTopmostInteractableButton) {
