@@ -33,12 +33,12 @@ void SetUpEngine(const Options& o) {
   RegisterAllBehaviours();
   std::error_code ec;
   std::filesystem::create_directories(o.dataDir, ec);
-  engine::SetPrefs(std::make_unique<engine::PrefStore>((o.dataDir / "prefs.sqlite").string()));
   packages::Configure(o.dataDir, o.packages.empty() ? engine::FolderUrl(MOTMOT_DEFAULT_PACKAGES) : o.packages);
   packages::LoadInstalled();
   // The boot screen always goes on to the start screen: that one is built meanwhile
   // (its component types registered and the installed folders mounted by now).
   if (o.firstScene == "boot") engine::Engine::Get().PreloadScene("start");
+  engine::SetPrefs(std::make_unique<engine::PrefStore>((o.dataDir / "prefs.sqlite").string()));
   engine::Cloud::Install(std::make_unique<desktop::DesktopCloudPlatform>(o.dataDir, !o.noCloud),
                          std::make_unique<desktop::JsonLinesAnalytics>(o.dataDir / "analytics.jsonl"),
                          std::make_unique<desktop::InboxPushMessaging>(o.dataDir));
