@@ -20,6 +20,16 @@ class RecentCache {
     return &it->second.value;
   }
 
+  // The value of `key` without making it the most recently used (null when absent).
+  const Value* Peek(const Key& key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : &it->second.value;
+  }
+  Value* Peek(const Key& key) {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : &it->second.value;
+  }
+
   // A new limit; the least recently used entries go until the rest fit under it.
   void SetLimit(std::size_t limit) {
     limit_ = limit;

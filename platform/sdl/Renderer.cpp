@@ -2,6 +2,9 @@
 #include "platform/sdl/Renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <tuple>
@@ -20,6 +23,7 @@ namespace {
 constexpr std::size_t kPictureBytes = 8 << 20;
 constexpr std::size_t kCopyScreens = 2, kLabelScreens = 1;
 constexpr std::size_t kMaxLabelColours = 4;  // tinted copies a label keeps
+constexpr int kSharedCopyPixels = 128 * 128;  // a copy this large is a task of its own
 
 std::size_t ArgbBytes(int width, int height) { return std::size_t(std::max(width, 1)) * std::max(height, 1) * 4; }
 constexpr SDL_Color kWhite{255, 255, 255, 255};
@@ -39,11 +43,6 @@ PixelRect FitAspect(const PixelRect& r, int textureWidth, int textureHeight) {
   float scale = std::min(r.w / textureWidth, r.h / textureHeight);
   float w = textureWidth * scale, h = textureHeight * scale;
   return {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
-}
-
-DrawItem Unsliced(DrawItem item) {
-  item.type = engine::ImageType::Simple;
-  return item;
 }
 
 // Colour and alpha modulation; an opaque texture drawn unfaded needs no blending.
@@ -153,11 +152,140 @@ SurfacePtr ArgbPixels(SurfacePtr surface, SurfacePtr& storage) {
   return view;
 }
 
+// `src` of a 32-bit ARGB surface into all of `target` (same format), scaled with
+// SDL's bilinear filter and multiplied by `color`: whether every pixel came out
+// opaque, nothing when it could not be copied.
+std::optional<bool> CopyInto(SDL_Surface* argb, const SDL_Rect& src, SDL_Surface* target, SDL_Color color) {
+  // A part of one colour (the middle and straight edges of a 9-sliced panel) is
+  // filled, not scaled and tinted pixel by pixel.
+  if (std::optional<Uint32> flat = OneColor(argb, src)) {
+    SDL_Color tinted = Modulated(Unpacked(*flat), color);
+    if (SDL_FillRect(target, nullptr, Packed(tinted)) != 0) return std::nullopt;
+    return tinted.a == 255;
+  }
+  if (!CopyScaled(argb, src, target)) return std::nullopt;
+  return Modulate(target, color);
+}
+
 bool IsOpaque(SDL_Surface* surface) {
   if (!surface->format->Amask) return true;
   if (surface->format->BytesPerPixel == 4) return AllOpaque(surface);
   SurfacePtr argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
   return argb && AllOpaque(argb.get());
+}
+
+bool IsPartialFill(const DrawItem& item) { return item.type == engine::ImageType::Filled && item.fillAmount < 1; }
+
+// A part of a picture copied into a rectangle of the output.
+struct Piece {
+  SDL_Rect src, dst;
+};
+struct Pieces {
+  std::array<Piece, 9> piece;
+  int count = 0;
+  const Piece* begin() const { return piece.data(); }
+  const Piece* end() const { return piece.data() + count; }
+};
+
+// What an image item copies of its picture (tw x th pixels): the nine parts of a
+// 9-sliced one, else the whole picture into its rectangle, fitted when it keeps its
+// aspect. Edges on whole pixels: every renderer then covers the same pixels, and
+// touching rectangles leave no seam.
+Pieces PiecesOf(const DrawItem& item, int tw, int th) {
+  Pieces pieces;
+  // A border of half the picture or more leaves the seam's middle pixels to stretch.
+  float source = std::floor(std::min({item.border, (tw - 1) / 2.f, (th - 1) / 2.f}));
+  if (item.type == engine::ImageType::Sliced && item.border > 0 && source > 0) {
+    const PixelRect& r = item.rect;
+    float shown = item.borderPixels * source / item.border;
+    // Corners shrink together when the rectangle is smaller than two of them.
+    shown = std::min({shown, r.w / 2, r.h / 2});
+    const float sx[4] = {0, source, tw - source, static_cast<float>(tw)};
+    const float sy[4] = {0, source, th - source, static_cast<float>(th)};
+    const float dx[4] = {r.x, r.x + shown, r.x + r.w - shown, r.x + r.w};
+    const float dy[4] = {r.y, r.y + shown, r.y + r.h - shown, r.y + r.h};
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 3; ++col) {
+        SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
+                     static_cast<int>(sy[row + 1] - sy[row])};
+        SDL_Rect dst = Snap({dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});
+        if (src.w > 0 && src.h > 0) pieces.piece[pieces.count++] = {src, dst};
+      }
+    }
+    return pieces;
+  }
+  PixelRect rect = item.preserveAspect ? FitAspect(item.rect, tw, th) : item.rect;
+  pieces.piece[pieces.count++] = {{0, 0, tw, th}, Snap(rect)};
+  return pieces;
+}
+
+// The pixels Picture is asked to cover for an item: none (whole) for a 9-sliced
+// picture, as its border is counted in its own pixels.
+SDL_Point CoversOf(const DrawItem& item) {
+  if (item.type == engine::ImageType::Sliced) return {0, 0};
+  return {static_cast<int>(std::ceil(item.rect.w)), static_cast<int>(std::ceil(item.rect.h))};
+}
+
+bool IsSized(SDL_Point covers) { return covers.x > 0 && covers.y > 0; }
+
+// Whether a kept decode serves a request to cover `covers` (see Renderer::Picture).
+bool Serves(const Renderer::LoadedPicture& kept, SDL_Point covers) {
+  return !kept.reduced || (IsSized(covers) && kept.width >= covers.x && kept.height >= covers.y);
+}
+
+// Whether an unfaded item (other than a partial fill) is drawn over all of the canvas.
+bool CoversArea(const DrawItem& item, const SDL_Rect& canvas) {
+  SDL_Rect r = Snap(item.rect);
+  bool covers = r.x <= canvas.x && r.y <= canvas.y && r.x + r.w >= canvas.x + canvas.w && r.y + r.h >= canvas.y + canvas.h;
+  return covers && ToSdl(item.color).a == 255 && !IsPartialFill(item);
+}
+
+// Whether the item hides the whole canvas, drawing `picture` (null: a plain colour).
+bool HidesCanvas(const DrawItem& item, const SDL_Rect& canvas, const Renderer::LoadedPicture* picture) {
+  if (!CoversArea(item, canvas)) return false;
+  if (!picture) return true;
+  if (!picture->opaque) return false;
+  if (!item.preserveAspect) return true;
+  SDL_Rect r = Snap(FitAspect(item.rect, picture->width, picture->height));
+  return r.x <= canvas.x && r.y <= canvas.y && r.x + r.w >= canvas.x + canvas.w && r.y + r.h >= canvas.y + canvas.h;
+}
+
+// Whether drawing a piece in `color` takes a prepared copy (software renderer).
+bool NeedsCopy(const Piece& piece, SDL_Color color) {
+  const SDL_Rect &src = piece.src, &dst = piece.dst;
+  return dst.w > 0 && dst.h > 0 && !(src.w == dst.w && src.h == dst.h && SameColor(color, kWhite));
+}
+
+// The one colour of a part of a decoded picture, if it has one (kept with the picture).
+std::optional<Uint32> FlatColour(Renderer::LoadedPicture& picture, const SDL_Rect& src) {
+  auto [part, added] = picture.flatParts.try_emplace({src.x, src.y, src.w, src.h});
+  if (added) part->second = OneColor(picture.pixels.get(), src);
+  return part->second;
+}
+
+// Whether a part of one colour `flat`, drawn in `color`, is filled opaque rather than copied.
+std::optional<SDL_Color> OpaqueFillOf(std::optional<Uint32> flat, SDL_Color color) {
+  if (!flat) return std::nullopt;
+  SDL_Color tinted = Modulated(Unpacked(*flat), color);
+  if (tinted.a != 255) return std::nullopt;
+  return tinted;
+}
+
+// The pieces of an item that the software renderer draws from prepared copies:
+// neither plain, nor filled in one opaque colour, nor part of a radial fill.
+Pieces CopiedPieces(const DrawItem& item, Renderer::LoadedPicture& picture) {
+  Pieces copied;
+  if (!picture.pixels || IsPartialFill(item)) return copied;
+  SDL_Color color = ToSdl(item.color);
+  for (const Piece& piece : PiecesOf(item, picture.width, picture.height))
+    if (NeedsCopy(piece, color) && !OpaqueFillOf(FlatColour(picture, piece.src), color))
+      copied.piece[copied.count++] = piece;
+  return copied;
+}
+
+TextStyle LabelStyleOf(const DrawItem& item) {
+  return {item.pixelSize, item.bold, item.wrap ? std::max(1, static_cast<int>(std::lround(item.rect.w))) : 0,
+          item.halign};
 }
 
 // Point on the border of a rectangle (half sizes hw, hh) in the direction `angle`,
@@ -177,9 +305,9 @@ bool Renderer::LabelKey::operator<(const LabelKey& o) const {
          std::tie(o.text, o.style.pixelSize, o.style.bold, o.style.wrapWidth, o.style.halign);
 }
 
-Renderer::Renderer(SDL_Renderer* sdl)
+Renderer::Renderer(SDL_Renderer* sdl, int workers)
     : sdl_(sdl), pictures_(kPictureBytes), labels_(kLabelScreens * ArgbBytes(1280, 720)),
-      copies_(kCopyScreens * ArgbBytes(1280, 720)), flats_(ArgbBytes(1280, 720)) {
+      copies_(kCopyScreens * ArgbBytes(1280, 720)), flats_(ArgbBytes(1280, 720)), workers_(workers) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
@@ -189,6 +317,8 @@ void Renderer::Draw(const DrawList& list) {
   copies_.SetLimit(kCopyScreens * screen);
   flats_.SetLimit(screen);
   labels_.SetLimit(kLabelScreens * screen);
+  TakeDecodedAhead(list);
+  PrepareFrame(list);
   SDL_RenderSetClipRect(sdl_, nullptr);
   // Under a picture hiding the canvas, only the letterbox bars need drawing first.
   std::optional<std::size_t> covering = LastCoveringItem(list);
@@ -214,6 +344,219 @@ void Renderer::Draw(const DrawList& list) {
     }
   }
   SDL_RenderSetClipRect(sdl_, nullptr);
+  // What was made ahead and not drawn (under a picture that turned out to cover).
+  decoded_.clear();
+  ready_.clear();
+  readyLabels_.clear();
+  readyTints_.clear();
+}
+
+void Renderer::DecodeAhead(const std::string& file, SDL_Point covers) {
+  if (file.empty() || missing_.count(file)) return;
+  for (const Ahead& ahead : ahead_)
+    if (ahead.file == file) return;
+  if (const LoadedPicture* kept = pictures_.Peek(file); kept && Serves(*kept, covers)) return;
+  bool software = software_;
+  ahead_.push_back({file, covers, std::async(std::launch::async, [file, covers, software] {
+                      return DecodePicture(file, covers, software);
+                    })});
+}
+
+// Pictures decoded ahead, kept once done, or at once when this frame draws them.
+void Renderer::TakeDecodedAhead(const DrawList& list) {
+  std::erase_if(ahead_, [&](Ahead& ahead) {
+    bool drawn = std::any_of(list.items.begin(), list.items.end(),
+                             [&](const DrawItem& item) { return item.kind == DrawKind::Image && item.file == ahead.file; });
+    if (!drawn && ahead.decoded.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    Decoded decoded = ahead.decoded.get();
+    const LoadedPicture* kept = pictures_.Peek(ahead.file);
+    if (kept && Serves(*kept, ahead.covers)) return true;
+    // One that does not load is left to drawing, which says why.
+    if (!MakeDrawable(decoded)) return true;
+    std::size_t bytes = ArgbBytes(decoded.picture.width, decoded.picture.height);
+    pictures_.Insert(ahead.file, std::move(decoded.picture), bytes);
+    return true;
+  });
+}
+
+// The pictures, copies and labels the frame needs that are not kept, made on the
+// workers, their textures here. A few new labels alone are rendered as they are
+// drawn: handing them over would cost more than it saves.
+void Renderer::PrepareFrame(const DrawList& list) {
+  constexpr std::size_t kLabelsWorthAWorker = 8;
+  if (!workers_.Threads()) return;
+  std::size_t first = FirstDrawnItem(list);
+  std::vector<FileWork> work = PicturesToPrepare(list, first);
+  std::vector<LabelWork> labels = LabelsToRender(list, first);
+  if (work.empty() && labels.size() < kLabelsWorthAWorker) return;
+  // The labels first: the longest run of work, and all on one thread.
+  if (!labels.empty()) workers_.Add([this, &labels] { RenderLabels(labels); });
+  for (FileWork& file : work) workers_.Add([this, &file] { Prepare(file); });
+  workers_.Finish();
+  for (FileWork& file : work) {
+    for (auto& [request, decoded] : file.decoded) decoded_.insert_or_assign(request, std::move(decoded));
+    for (CopyWork& copy : file.copies)
+      if (copy.made.texture) ready_.insert_or_assign(copy.key, ReadyCopy{std::move(copy.made.texture), copy.from->id});
+  }
+  for (LabelWork& label : labels) {
+    for (std::size_t i = 0; i < label.tinted.size(); ++i)
+      if (label.tinted[i].texture) readyTints_.insert_or_assign({label.key, label.colours[i]}, std::move(label.tinted[i].texture));
+    if (label.glyphs) readyLabels_.insert_or_assign(label.key, std::move(label.glyphs));
+  }
+}
+
+// The item drawing surely starts from: the last top-level one that hides the
+// canvas as far as can be told before decoding (a plain colour, or a kept opaque
+// picture). Drawing may start later, under a picture decoded in this frame.
+std::size_t Renderer::FirstDrawnItem(const DrawList& list) const {
+  SDL_Rect canvas = Snap(list.viewport.CanvasArea());
+  std::size_t first = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    if (item.kind == DrawKind::PushClip) ++depth;
+    if (item.kind == DrawKind::PopClip) --depth;
+    if (item.kind != DrawKind::Image || depth != 0 || !CoversArea(item, canvas)) continue;
+    bool plain = item.file.empty() || missing_.count(item.file);
+    const LoadedPicture* kept = plain ? nullptr : pictures_.Peek(item.file);
+    bool known = plain || (kept && Serves(*kept, CoversOf(item)));
+    if (known && HidesCanvas(item, canvas, kept)) first = i;
+  }
+  return first;
+}
+
+// Per picture file, the draws that will ask for it (the candidates for hiding the
+// canvas first, as LastCoveringItem asks, then every image drawn from `first`),
+// kept only when one of them needs a decode or a copy that is not kept.
+std::vector<Renderer::FileWork> Renderer::PicturesToPrepare(const DrawList& list, std::size_t first) {
+  SDL_Rect canvas = Snap(list.viewport.CanvasArea());
+  std::vector<FileWork> files;
+  std::map<std::string, std::size_t> index;
+  auto use = [&](const DrawItem& item) {
+    if (item.file.empty() || missing_.count(item.file)) return;
+    auto [it, added] = index.try_emplace(item.file, files.size());
+    if (added) files.push_back({item.file, {}, pictures_.Peek(item.file), {}, {}});
+    files[it->second].items.push_back(&item);
+  };
+  int depth = 0;
+  for (const DrawItem& item : list.items) {
+    if (item.kind == DrawKind::PushClip) ++depth;
+    if (item.kind == DrawKind::PopClip) --depth;
+    if (item.kind == DrawKind::Image && depth == 0 && CoversArea(item, canvas)) use(item);
+  }
+  std::vector<PixelRect> clips{list.viewport.CanvasArea()};
+  for (std::size_t i = first; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    if (item.kind == DrawKind::PushClip) clips.push_back(item.rect);
+    if (item.kind == DrawKind::PopClip && clips.size() > 1) clips.pop_back();
+    SDL_Rect clip = Snap(clips.back());
+    if (item.kind == DrawKind::Image && clip.w > 0 && clip.h > 0) use(item);
+  }
+  std::erase_if(files, [this](const FileWork& file) { return !NeedsWork(file); });
+  return files;
+}
+
+// Whether drawing a file's items would decode it or make a copy.
+bool Renderer::NeedsWork(const FileWork& work) {
+  if (!work.kept) return true;
+  for (const DrawItem* item : work.items) {
+    if (!Serves(*work.kept, CoversOf(*item))) return true;
+    if (!software_) continue;
+    for (const Piece& piece : CopiedPieces(*item, *work.kept))
+      if (!copies_.Peek(CopyKeyOf(work.file, piece.src, piece.dst, ToSdl(item->color)))) return true;
+  }
+  return false;
+}
+
+
+// Worker: goes through the file's draws as drawing will, decoding where the
+// decode then at hand would not serve and making each copy not kept. Reads the
+// caches, which the drawing thread leaves alone until the workers finish, and
+// notes one-colour parts on the file's kept picture, which no other worker reads.
+void Renderer::Prepare(FileWork& work) {
+  LoadedPicture* current = work.kept;
+  std::set<CopyKey> made;
+  for (const DrawItem* item : work.items) {
+    SDL_Point covers = CoversOf(*item);
+    if (!current || !Serves(*current, covers)) {
+      Decoded& decoded =
+          work.decoded.emplace_back(RequestOf(work.file, covers), DecodePicture(work.file, covers, software_)).second;
+      current = &decoded.picture;
+      if (!decoded.picture.pixels && !decoded.picture.storage) break;  // drawing gives up on the file too
+    }
+    if (!software_) continue;
+    SDL_Color color = ToSdl(item->color);
+    for (const Piece& piece : CopiedPieces(*item, *current)) {
+      CopyKey key = CopyKeyOf(work.file, piece.src, piece.dst, color);
+      if (!copies_.Peek(key) && made.insert(key).second) work.copies.push_back({std::move(key), current, piece.src, color, {}});
+    }
+  }
+  // Large copies on other workers as well, each its own task.
+  for (CopyWork& copy : work.copies) {
+    if (copy.key.width * copy.key.height >= kSharedCopyPixels) workers_.Add([this, &copy] { MakeCopyPixels(copy); });
+    else MakeCopyPixels(copy);
+  }
+}
+
+// Worker: the pixels of one prepared copy.
+void Renderer::MakeCopyPixels(CopyWork& copy) {
+  copy.made.pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, copy.key.width, copy.key.height, 32, SDL_PIXELFORMAT_ARGB8888));
+  CopyToTexture(copy.from->pixels.get(), copy.src, copy.color, copy.made);
+}
+
+// Worker: `src` of `from` scaled to all of `copy.pixels` and tinted, then handed
+// to the drawing thread to be made a texture.
+void Renderer::CopyToTexture(SDL_Surface* from, const SDL_Rect& src, SDL_Color color, CopiedPixels& copy) {
+  std::optional<bool> opaque = copy.pixels ? CopyInto(from, src, copy.pixels.get(), color) : std::nullopt;
+  if (!opaque) {
+    copy.pixels.reset();
+    return;
+  }
+  copy.opaque = *opaque;
+  workers_.AddForCaller([this, &copy] {
+    copy.texture = TextureOfCopy(copy);
+    copy.pixels.reset();
+  });
+}
+
+// The labels drawn from `first` that are not kept, each once with the colours it
+// is drawn in (software renderer), in drawing order.
+std::vector<Renderer::LabelWork> Renderer::LabelsToRender(const DrawList& list, std::size_t first) const {
+  std::vector<LabelWork> labels;
+  std::map<LabelKey, std::size_t> index;
+  std::vector<PixelRect> clips{list.viewport.CanvasArea()};
+  for (std::size_t i = first; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    if (item.kind == DrawKind::PushClip) clips.push_back(item.rect);
+    if (item.kind == DrawKind::PopClip && clips.size() > 1) clips.pop_back();
+    SDL_Rect clip = Snap(clips.back());
+    if (item.kind != DrawKind::Label || clip.w <= 0 || clip.h <= 0) continue;
+    LabelKey key{item.text, LabelStyleOf(item)};
+    if (labels_.Peek(key)) continue;
+    auto [it, added] = index.try_emplace(key, labels.size());
+    if (added) labels.push_back({std::move(key), {}, nullptr, {}});
+    std::vector<Uint32>& colours = labels[it->second].colours;
+    Uint32 colour = Packed(ToSdl(item.color));
+    if (software_ && std::find(colours.begin(), colours.end(), colour) == colours.end()) colours.push_back(colour);
+  }
+  return labels;
+}
+
+// Worker (one for all labels, as the text renderer serves one thread at a time);
+// the tinted copies are tasks for the others.
+void Renderer::RenderLabels(std::vector<LabelWork>& labels) {
+  for (LabelWork& label : labels) {
+    label.glyphs = text_.Render(label.key.text, label.key.style);
+    if (!label.glyphs) continue;
+    label.tinted.resize(label.colours.size());
+    for (std::size_t i = 0; i < label.colours.size(); ++i) {
+      workers_.Add([this, &label, i] {
+        SDL_Surface* glyphs = label.glyphs.get();
+        label.tinted[i].pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, glyphs->w, glyphs->h, 32, SDL_PIXELFORMAT_ARGB8888));
+        CopyToTexture(glyphs, {0, 0, glyphs->w, glyphs->h}, Unpacked(label.colours[i]), label.tinted[i]);
+      });
+    }
+  }
 }
 
 // The last top-level item that hides the whole canvas: nothing drawn before it would show.
@@ -225,23 +568,11 @@ std::optional<std::size_t> Renderer::LastCoveringItem(const DrawList& list) {
     const DrawItem& item = list.items[i];
     if (item.kind == DrawKind::PushClip) ++depth;
     if (item.kind == DrawKind::PopClip) --depth;
-    if (item.kind == DrawKind::Image && depth == 0 && CoversCanvas(item, canvas)) last = i;
+    if (item.kind == DrawKind::Image && depth == 0 && CoversArea(item, canvas) &&
+        HidesCanvas(item, canvas, PictureOf(item)))
+      last = i;
   }
   return last;
-}
-
-// An unfaded opaque picture (or plain colour) drawn over all of the canvas.
-bool Renderer::CoversCanvas(const DrawItem& item, const SDL_Rect& canvas) {
-  auto covers = [&canvas](const PixelRect& rect) {
-    SDL_Rect r = Snap(rect);
-    return r.x <= canvas.x && r.y <= canvas.y && r.x + r.w >= canvas.x + canvas.w && r.y + r.h >= canvas.y + canvas.h;
-  };
-  if (ToSdl(item.color).a != 255 || !covers(item.rect)) return false;
-  if (item.type == engine::ImageType::Filled && item.fillAmount < 1) return false;
-  const LoadedPicture* picture = PictureOf(item);
-  if (!picture) return true;
-  if (!picture->opaque) return false;
-  return !item.preserveAspect || covers(FitAspect(item.rect, picture->width, picture->height));
 }
 
 void Renderer::DrawLetterbox(const Viewport& viewport) {
@@ -255,40 +586,80 @@ void Renderer::DrawLetterbox(const Viewport& viewport) {
 }
 
 Renderer::LoadedPicture* Renderer::Picture(const std::string& file, SDL_Point covers) {
-  const bool sized = covers.x > 0 && covers.y > 0;
   LoadedPicture* found = pictures_.Find(file);
-  if (found && (!found->reduced || (sized && found->width >= covers.x && found->height >= covers.y))) return found;
+  if (found && Serves(*found, covers)) return found;
   if (missing_.count(file)) return nullptr;
-  int reduction = 1;
-  SurfacePtr surface = sized ? LoadPictureCovering(file, covers.x, covers.y, reduction) : nullptr;
-  LoadedPicture loaded;
-  loaded.reduced = surface && reduction > 1;
-  if (!surface) surface = LoadPicture(file);
-  // A JPEG has no transparency.
-  loaded.opaque = surface && (IsJpegFile(file) || IsOpaque(surface.get()));
-  if (surface) {
-    loaded.width = surface->w;
-    loaded.height = surface->h;
-    if (software_) loaded.pixels = ArgbPixels(std::move(surface), loaded.storage);
-    else loaded.texture.reset(SDL_CreateTextureFromSurface(sdl_, surface.get()));
+  Decoded decoded;
+  if (auto ahead = decoded_.find(RequestOf(file, covers)); ahead != decoded_.end()) {
+    decoded = std::move(ahead->second);
+    decoded_.erase(ahead);
+  } else {
+    decoded = DecodePicture(file, covers, software_);
   }
-  if (!loaded.pixels && !loaded.texture) {
+  if (!MakeDrawable(decoded)) {
     missing_.insert(file);
-    engine::Log("render: cannot load picture " + file + ": " + SDL_GetError());
+    engine::Log("render: cannot load picture " + file + ": " + decoded.error);
     return nullptr;
   }
-  if (loaded.texture) SDL_SetTextureScaleMode(loaded.texture.get(), SDL_ScaleModeLinear);
-  std::size_t bytes = ArgbBytes(loaded.width, loaded.height);
-  return &pictures_.Insert(file, std::move(loaded), bytes);
+  std::size_t bytes = ArgbBytes(decoded.picture.width, decoded.picture.height);
+  return &pictures_.Insert(file, std::move(decoded.picture), bytes);
 }
 
-// The picture an item draws, decoded no larger than the item's rectangle needs
-// (a 9-sliced picture whole, as its border is counted in its own pixels).
+// Whether a decode can be drawn; renderers other than the software one draw from a
+// texture of the decoded surface, made here.
+bool Renderer::MakeDrawable(Decoded& decoded) {
+  LoadedPicture& loaded = decoded.picture;
+  if (!software_ && loaded.storage) {
+    loaded.texture.reset(SDL_CreateTextureFromSurface(sdl_, loaded.storage.get()));
+    if (!loaded.texture) decoded.error = SDL_GetError();
+    loaded.storage.reset();
+  }
+  if (loaded.texture) SDL_SetTextureScaleMode(loaded.texture.get(), SDL_ScaleModeLinear);
+  return loaded.pixels || loaded.texture;
+}
+
+// Decodes a picture file (on any thread): reduced as far as it still covers
+// `covers` (see ReducedPicture.h), else whole; for the software renderer as 32-bit
+// ARGB pixels, for others as the decoded surface in `storage`.
+Renderer::Decoded Renderer::DecodePicture(const std::string& file, SDL_Point covers, bool software) {
+  static std::atomic<std::uint64_t> decodes{0};
+  Decoded decoded;
+  LoadedPicture& loaded = decoded.picture;
+  int reduction = 1;
+  SurfacePtr surface = IsSized(covers) ? LoadPictureCovering(file, covers.x, covers.y, reduction) : nullptr;
+  loaded.reduced = surface && reduction > 1;
+  if (!surface) surface = LoadPicture(file);
+  if (!surface) {
+    decoded.error = SDL_GetError();
+    return decoded;
+  }
+  // A JPEG has no transparency.
+  loaded.opaque = IsJpegFile(file) || IsOpaque(surface.get());
+  loaded.width = surface->w;
+  loaded.height = surface->h;
+  loaded.id = ++decodes;
+  if (!software) {
+    loaded.storage = std::move(surface);
+    return decoded;
+  }
+  loaded.pixels = ArgbPixels(std::move(surface), loaded.storage);
+  if (!loaded.pixels) decoded.error = SDL_GetError();
+  return decoded;
+}
+
+Renderer::Request Renderer::RequestOf(const std::string& file, SDL_Point covers) {
+  return {file, IsSized(covers) ? std::pair{covers.x, covers.y} : std::pair{0, 0}};
+}
+
+Renderer::CopyKey Renderer::CopyKeyOf(const std::string& file, const SDL_Rect& src, const SDL_Rect& dst,
+                                      SDL_Color color) {
+  return {file, src.x, src.y, src.w, src.h, dst.w, dst.h, Packed(color)};
+}
+
+// The picture an item draws, decoded no larger than the item's rectangle needs.
 Renderer::LoadedPicture* Renderer::PictureOf(const DrawItem& item) {
   if (item.file.empty()) return nullptr;
-  if (item.type == engine::ImageType::Sliced) return Picture(item.file);
-  SDL_Point covers{static_cast<int>(std::ceil(item.rect.w)), static_cast<int>(std::ceil(item.rect.h))};
-  return Picture(item.file, covers);
+  return Picture(item.file, CoversOf(item));
 }
 
 // The picture's own texture; with the software renderer made on first use, as most
@@ -307,11 +678,10 @@ SDL_Texture* Renderer::TextureOf(LoadedPicture& picture) {
 void Renderer::CopyPicture(const std::string& file, LoadedPicture& picture, const SDL_Rect& src,
                            const SDL_Rect& dst, SDL_Color color) {
   if (dst.w <= 0 || dst.h <= 0) return;
-  bool plain = src.w == dst.w && src.h == dst.h && SameColor(color, kWhite);
-  if (software_ && !plain) {
+  if (software_ && NeedsCopy({src, dst}, color)) {
     if (std::optional<SDL_Color> fill = OpaqueFill(picture, src, color)) return DrawFlat(dst, *fill);
   }
-  if (SDL_Texture* copy = software_ && !plain ? PreparedCopy(file, picture, src, dst, color) : nullptr) {
+  if (SDL_Texture* copy = software_ && NeedsCopy({src, dst}, color) ? PreparedCopy(file, picture, src, dst, color) : nullptr) {
     SDL_RenderCopy(sdl_, copy, nullptr, &dst);
     return;
   }
@@ -325,19 +695,20 @@ void Renderer::CopyPicture(const std::string& file, LoadedPicture& picture, cons
 // straight edges of a 9-sliced panel): such a part is filled, not kept as a copy.
 std::optional<SDL_Color> Renderer::OpaqueFill(LoadedPicture& picture, const SDL_Rect& src, SDL_Color color) {
   if (!picture.pixels) return std::nullopt;
-  auto [part, added] = picture.flatParts.try_emplace({src.x, src.y, src.w, src.h});
-  if (added) part->second = OneColor(picture.pixels.get(), src);
-  if (!part->second) return std::nullopt;
-  SDL_Color tinted = Modulated(Unpacked(*part->second), color);
-  if (tinted.a != 255) return std::nullopt;
-  return tinted;
+  return OpaqueFillOf(FlatColour(picture, src), color);
 }
 
 SDL_Texture* Renderer::PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
                                     const SDL_Rect& dst, SDL_Color color) {
-  CopyKey key{file, src.x, src.y, src.w, src.h, dst.w, dst.h, Packed(color)};
+  CopyKey key = CopyKeyOf(file, src, dst, color);
   if (TexturePtr* found = copies_.Find(key)) return found->get();
-  TexturePtr texture = picture.pixels ? MakeCopy(picture.pixels.get(), src, dst.w, dst.h, color) : nullptr;
+  TexturePtr texture;
+  if (auto ahead = ready_.find(key); ahead != ready_.end() && ahead->second.source == picture.id) {
+    texture = std::move(ahead->second.texture);
+    ready_.erase(ahead);
+  } else if (picture.pixels) {
+    texture = MakeCopy(picture.pixels.get(), src, dst.w, dst.h, color);
+  }
   if (!texture) return nullptr;
   return copies_.Insert(key, std::move(texture), ArgbBytes(dst.w, dst.h)).get();
 }
@@ -351,15 +722,19 @@ TexturePtr Renderer::MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width,
   int pitch = 0;
   if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
   SurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
-  // A part of one colour (the middle and straight edges of a 9-sliced panel) is
-  // filled, not scaled and tinted pixel by pixel.
-  std::optional<Uint32> flat = target ? OneColor(argb, src) : std::nullopt;
-  SDL_Color tinted = flat ? Modulated(Unpacked(*flat), color) : SDL_Color{};
-  bool copied = flat ? SDL_FillRect(target.get(), nullptr, Packed(tinted)) == 0 : target && CopyScaled(argb, src, target.get());
-  bool opaque = copied && (flat ? tinted.a == 255 : Modulate(target.get(), color));
+  std::optional<bool> opaque = target ? CopyInto(argb, src, target.get(), color) : std::nullopt;
   SDL_UnlockTexture(texture.get());
-  if (!copied) return nullptr;
-  SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (!opaque) return nullptr;
+  SDL_SetTextureBlendMode(texture.get(), *opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
+// A texture of a copy whose pixels a worker made.
+TexturePtr Renderer::TextureOfCopy(const CopiedPixels& copy) {
+  SDL_Surface* pixels = copy.pixels.get();
+  TexturePtr texture(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h));
+  if (!texture || SDL_UpdateTexture(texture.get(), nullptr, pixels->pixels, pixels->pitch) != 0) return nullptr;
+  SDL_SetTextureBlendMode(texture.get(), copy.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return texture;
 }
 
@@ -387,17 +762,14 @@ void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
 
 void Renderer::DrawImage(const DrawItem& item) {
   LoadedPicture* picture = PictureOf(item);
-  PixelRect rect = item.rect;
-  if (picture && item.type == engine::ImageType::Sliced && item.border > 0) return DrawSliced(item, *picture);
-  if (picture && item.preserveAspect) rect = FitAspect(rect, picture->width, picture->height);
-  if (item.type == engine::ImageType::Filled && item.fillAmount < 1)
+  if (IsPartialFill(item)) {
+    PixelRect rect = picture && item.preserveAspect ? FitAspect(item.rect, picture->width, picture->height) : item.rect;
     return DrawFill(item, picture ? TextureOf(*picture) : nullptr, rect);
-  // Edges on whole pixels: every renderer then covers the same pixels, and touching
-  // rectangles leave no seam.
+  }
   SDL_Color color = ToSdl(item.color);
-  SDL_Rect dst = Snap(rect);
-  if (!picture) return FillRect(dst, color);
-  CopyPicture(item.file, *picture, {0, 0, picture->width, picture->height}, dst, color);
+  if (!picture) return FillRect(Snap(item.rect), color);
+  for (const Piece& piece : PiecesOf(item, picture->width, picture->height))
+    CopyPicture(item.file, *picture, piece.src, piece.dst, color);
 }
 
 void Renderer::DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelRect& rect) {
@@ -426,34 +798,15 @@ void Renderer::DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelR
                      static_cast<int>(indices.size()));
 }
 
-void Renderer::DrawSliced(const DrawItem& item, LoadedPicture& picture) {
-  int tw = picture.width, th = picture.height;
-  const PixelRect& r = item.rect;
-  // A border of half the picture or more leaves the seam's middle pixels to stretch.
-  float source = std::floor(std::min({item.border, (tw - 1) / 2.f, (th - 1) / 2.f}));
-  if (source <= 0) return DrawImage(Unsliced(item));
-  float shown = item.borderPixels * source / item.border;
-  // Corners shrink together when the rectangle is smaller than two of them.
-  shown = std::min({shown, r.w / 2, r.h / 2});
-  const float sx[4] = {0, source, tw - source, static_cast<float>(tw)};
-  const float sy[4] = {0, source, th - source, static_cast<float>(th)};
-  const float dx[4] = {r.x, r.x + shown, r.x + r.w - shown, r.x + r.w};
-  const float dy[4] = {r.y, r.y + shown, r.y + r.h - shown, r.y + r.h};
-  SDL_Color color = ToSdl(item.color);
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
-                   static_cast<int>(sy[row + 1] - sy[row])};
-      SDL_Rect dst = Snap({dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});
-      if (src.w > 0 && src.h > 0) CopyPicture(item.file, picture, src, dst, color);
-    }
-  }
-}
-
-Renderer::Label* Renderer::FindOrRenderLabel(const std::string& text, const TextStyle& style) {
-  LabelKey key{text, style};
+Renderer::Label* Renderer::FindOrRenderLabel(const LabelKey& key) {
   if (Label* found = labels_.Find(key)) return found;
-  SurfacePtr surface = text_.Render(text, style);
+  SurfacePtr surface;
+  if (auto ahead = readyLabels_.find(key); ahead != readyLabels_.end()) {
+    surface = std::move(ahead->second);
+    readyLabels_.erase(ahead);
+  } else {
+    surface = text_.Render(key.text, key.style);
+  }
   if (!surface) return nullptr;
   int width = surface->w, height = surface->h;
   // The software renderer draws labels only from tinted copies.
@@ -468,9 +821,8 @@ Renderer::Label* Renderer::FindOrRenderLabel(const std::string& text, const Text
 
 void Renderer::DrawLabel(const DrawItem& item) {
   const PixelRect& r = item.rect;
-  TextStyle style{item.pixelSize, item.bold, item.wrap ? std::max(1, static_cast<int>(std::lround(r.w))) : 0,
-                  item.halign};
-  Label* label = FindOrRenderLabel(item.text, style);
+  LabelKey key{item.text, LabelStyleOf(item)};
+  Label* label = FindOrRenderLabel(key);
   if (!label) return;
   float x = item.halign == engine::HAlign::Left    ? r.x
             : item.halign == engine::HAlign::Right ? r.x + r.w - label->width
@@ -481,7 +833,7 @@ void Renderer::DrawLabel(const DrawItem& item) {
   SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), label->width, label->height};
   SDL_Color color = ToSdl(item.color);
   if (label->pixels) {
-    if (SDL_Texture* tinted = TintedLabel(*label, color)) SDL_RenderCopy(sdl_, tinted, nullptr, &dst);
+    if (SDL_Texture* tinted = TintedLabel(key, *label, color)) SDL_RenderCopy(sdl_, tinted, nullptr, &dst);
     return;
   }
   Tint(label->texture.get(), color);
@@ -489,9 +841,15 @@ void Renderer::DrawLabel(const DrawItem& item) {
 }
 
 // Software renderer: the label's glyphs already in `color`.
-SDL_Texture* Renderer::TintedLabel(Label& label, SDL_Color color) {
+SDL_Texture* Renderer::TintedLabel(const LabelKey& key, Label& label, SDL_Color color) {
   if (auto it = label.tinted.find(Packed(color)); it != label.tinted.end()) return it->second.get();
-  TexturePtr texture = MakeCopy(label.pixels.get(), {0, 0, label.width, label.height}, label.width, label.height, color);
+  TexturePtr texture;
+  if (auto ahead = readyTints_.find({key, Packed(color)}); ahead != readyTints_.end()) {
+    texture = std::move(ahead->second);
+    readyTints_.erase(ahead);
+  } else {
+    texture = MakeCopy(label.pixels.get(), {0, 0, label.width, label.height}, label.width, label.height, color);
+  }
   if (!texture) return nullptr;
   if (label.tinted.size() >= kMaxLabelColours) label.tinted.clear();
   return (label.tinted[Packed(color)] = std::move(texture)).get();

@@ -13,7 +13,16 @@
 // Decoded pictures, prepared copies and labels are each kept up to a number of
 // bytes, the least recently drawn dropped first, so memory stays flat however
 // many pictures the game shows.
+//
+// A frame first works out which pictures, copies and labels its draw list needs
+// that are not kept yet; a few worker threads decode those pictures, make the
+// copies' pixels and (one of them) render the labels and their tinted pixels,
+// while this thread makes textures of what they hand back; then the frame is
+// drawn. Drawing asks the caches in the same order as without the workers, so what
+// is kept and what is drawn are the same.
 #pragma once
+#include <cstdint>
+#include <future>
 #include <list>
 #include <map>
 #include <optional>
@@ -29,6 +38,7 @@
 #include "platform/sdl/RecentCache.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/TextRenderer.h"
+#include "platform/sdl/WorkerPool.h"
 
 namespace platform_sdl {
 
@@ -38,8 +48,9 @@ inline constexpr SDL_Color kCanvasColor{0, 0, 0, 255};
 
 class Renderer {
  public:
-  // `sdl` stays owned by the caller and must outlive this renderer.
-  explicit Renderer(SDL_Renderer* sdl);
+  // `sdl` stays owned by the caller and must outlive this renderer. With no
+  // worker threads every picture is decoded and copied as it is drawn.
+  explicit Renderer(SDL_Renderer* sdl, int workers = WorkerPool::DefaultThreads());
 
   // Clears to the letterbox, then draws every item clipped to the canvas.
   void Draw(const DrawList& list);
@@ -54,12 +65,21 @@ class Renderer {
     bool reduced = false;       // decoded smaller than stored (see Picture)
     // Software renderer: the one colour of each part drawn so far, when it has one.
     std::map<std::tuple<int, int, int, int>, std::optional<Uint32>> flatParts;
+    std::uint64_t id = 0;       // this decode, told apart from others of the same file
   };
   // A loaded picture file (null when it does not load; logged once). A picture
   // drawn over at most `covers` output pixels is decoded reduced where it can be
   // (see ReducedPicture.h), no smaller than that, and decoded again should it later
   // be drawn larger or be asked for whole (no size).
   LoadedPicture* Picture(const std::string& file, SDL_Point covers = {0, 0});
+
+  // Decodes a picture on a thread of its own, to cover `covers` pixels (as Picture),
+  // for a scene still to come: the first frame drawn once it is done keeps it as if
+  // it had been drawn (a frame that draws it waits for it). Nothing when it is kept
+  // already or on its way.
+  void DecodeAhead(const std::string& file, SDL_Point covers);
+  // Whether a picture decoded ahead has not been taken by a frame yet.
+  bool DecodingAhead() const { return !ahead_.empty(); }
 
  private:
   struct LabelKey {
@@ -84,13 +104,73 @@ class Renderer {
     }
   };
 
+  // A picture decoded on any thread, with why it did not load when it did not.
+  struct Decoded {
+    LoadedPicture picture;
+    std::string error;
+  };
+  // A prepared copy made ahead from the decode `source`.
+  struct ReadyCopy {
+    TexturePtr texture;
+    std::uint64_t source = 0;
+  };
+  // Copied pixels on their way to a texture (made on this thread).
+  struct CopiedPixels {
+    SurfacePtr pixels;  // null when they could not be made
+    bool opaque = false;
+    TexturePtr texture;
+  };
+  // A file as Picture is asked for it: the pixels it must cover, {0, 0} for whole.
+  using Request = std::pair<std::string, std::pair<int, int>>;
+  // A copy a worker makes of part of a decode.
+  struct CopyWork {
+    CopyKey key;
+    const LoadedPicture* from;
+    SDL_Rect src;
+    SDL_Color color;
+    CopiedPixels made;
+  };
+  // A label a worker renders, with its tinted copies in the colours it is drawn in.
+  struct LabelWork {
+    LabelKey key;
+    std::vector<Uint32> colours;
+    SurfacePtr glyphs;
+    std::vector<CopiedPixels> tinted;  // by `colours`, once the glyphs are rendered
+  };
+  // What the workers make for one picture file: its decodes and copies.
+  struct FileWork {
+    std::string file;
+    std::vector<const DrawItem*> items;  // its draws, in the order drawing asks for them
+    LoadedPicture* kept = nullptr;  // as the picture cache holds it now
+    std::list<std::pair<Request, Decoded>> decoded;  // a list: later draws look at earlier decodes
+    std::vector<CopyWork> copies;
+  };
+
+  struct Ahead {
+    std::string file;
+    SDL_Point covers;
+    std::future<Decoded> decoded;
+  };
+
+  void TakeDecodedAhead(const DrawList& list);
+  void PrepareFrame(const DrawList& list);
+  std::size_t FirstDrawnItem(const DrawList& list) const;
+  std::vector<FileWork> PicturesToPrepare(const DrawList& list, std::size_t first);
+  bool NeedsWork(const FileWork& work);
+  void Prepare(FileWork& work);
+  void MakeCopyPixels(CopyWork& copy);
+  void CopyToTexture(SDL_Surface* from, const SDL_Rect& src, SDL_Color color, CopiedPixels& copy);
+  std::vector<LabelWork> LabelsToRender(const DrawList& list, std::size_t first) const;
+  void RenderLabels(std::vector<LabelWork>& labels);
+  static Decoded DecodePicture(const std::string& file, SDL_Point covers, bool software);
+  bool MakeDrawable(Decoded& decoded);
+  static Request RequestOf(const std::string& file, SDL_Point covers);
+  static CopyKey CopyKeyOf(const std::string& file, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color color);
   LoadedPicture* PictureOf(const DrawItem& item);
   std::optional<std::size_t> LastCoveringItem(const DrawList& list);
-  bool CoversCanvas(const DrawItem& item, const SDL_Rect& canvas);
   void DrawLetterbox(const Viewport& viewport);
   void DrawImage(const DrawItem& item);
   void DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelRect& rect);
-  void DrawSliced(const DrawItem& item, LoadedPicture& picture);
   SDL_Texture* TextureOf(LoadedPicture& picture);
   void CopyPicture(const std::string& file, LoadedPicture& picture, const SDL_Rect& src, const SDL_Rect& dst,
                    SDL_Color color);
@@ -98,11 +178,12 @@ class Renderer {
   SDL_Texture* PreparedCopy(const std::string& file, const LoadedPicture& picture, const SDL_Rect& src,
                             const SDL_Rect& dst, SDL_Color color);
   TexturePtr MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height, SDL_Color color);
-  SDL_Texture* TintedLabel(Label& label, SDL_Color color);
+  TexturePtr TextureOfCopy(const CopiedPixels& copy);
+  SDL_Texture* TintedLabel(const LabelKey& key, Label& label, SDL_Color color);
   void FillRect(const SDL_Rect& rect, SDL_Color color);
   void DrawFlat(const SDL_Rect& dst, SDL_Color color);
   void DrawLabel(const DrawItem& item);
-  Label* FindOrRenderLabel(const std::string& text, const TextStyle& style);
+  Label* FindOrRenderLabel(const LabelKey& key);
   void PushClip(const PixelRect& rect);
   void PopClip();
   void ApplyClip();
@@ -120,6 +201,13 @@ class Renderer {
     int width = 0, height = 0;
   };
   RecentCache<Uint32, Flat> flats_;  // software renderer: one opaque texture per colour
+  // Made ahead for the frame being drawn, taken as drawing asks for them.
+  std::map<Request, Decoded> decoded_;
+  std::map<CopyKey, ReadyCopy> ready_;
+  std::map<LabelKey, SurfacePtr> readyLabels_;
+  std::map<std::pair<LabelKey, Uint32>, TexturePtr> readyTints_;
+  WorkerPool workers_;
+  std::vector<Ahead> ahead_;
   std::vector<PixelRect> clips_;
   SDL_Rect output_{};
 };

@@ -1,7 +1,9 @@
 // Drawing of a small synthetic scene checked at known pixels: letterbox, plain
 // and tinted pictures, button tints, 9-slicing, radial fill, preserved aspect,
 // scroll view clipping, draw order and what is never drawn; pictures decoded at a
-// reduced size; the draw list that decides when a window redraws; screenshot files.
+// reduced size; pictures decoded and copied ahead on worker threads drawn exactly as
+// without them, and a picture decoded ahead kept for the scene to come; the draw
+// list that decides when a window redraws; screenshot files.
 #include <gtest/gtest.h>
 
 #include "SdlTestScenes.h"
@@ -436,6 +438,131 @@ TEST(ReducedPictureTest, HalfSizeCopyStandsInWhenItCovers) {
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(target);
+}
+
+// A software renderer drawing into its own 1280 x 720 picture, with `workers` threads.
+struct SoftwareTarget {
+  explicit SoftwareTarget(int workers)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888)),
+        sdl(SDL_CreateSoftwareRenderer(surface)),
+        renderer(std::make_unique<platform_sdl::Renderer>(sdl, workers)) {}
+  ~SoftwareTarget() {
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  // "" when both hold the same pixels, else the first row where they differ.
+  std::string Differs(const SoftwareTarget& o) const {
+    for (int y = 0; y < surface->h; ++y)
+      if (std::memcmp(static_cast<Uint8*>(surface->pixels) + y * surface->pitch,
+                      static_cast<Uint8*>(o.surface->pixels) + y * o.surface->pitch, surface->w * 4) != 0)
+        return "the pictures differ from row " + std::to_string(y);
+    return "";
+  }
+  SDL_Surface* surface;
+  SDL_Renderer* sdl;
+  std::unique_ptr<platform_sdl::Renderer> renderer;
+};
+
+// Everything the workers can make ahead, in one frame: a picture drawn small from
+// its half-size copy then large (decoded again in the frame), 9-sliced pictures in
+// two colours, a fill, a kept aspect, pictures in an open and a closed scroll view,
+// one under a picture that hides the canvas, a missing file, more decoded bytes
+// than the picture cache keeps, and labels (one of no glyphs). Drawn with and
+// without workers, twice with a change between, the pictures are the same to the bit.
+TEST(PreparedFrameTest, DrawsTheSameWithAndWithoutWorkers) {
+  auto gradient = [](Uint8 blue) {
+    return [blue](int x, int y) { return Rgba{Uint8(x * 7), Uint8(y * 5), blue, Uint8(255 - (x + y) % 200)}; };
+  };
+  auto twice = sdl_test::WritePicture("prepared-twice", 200, 100, gradient(0));
+  sdl_test::WritePicture("prepared-twice.half", 100, 50, gradient(255));
+  auto frame = FramePicture();
+  std::vector<engine::Sprite> large;
+  for (int i = 0; i < 3; ++i)
+    large.push_back(sdl_test::WritePicture("prepared-large-" + std::to_string(i), 1024, 1024, gradient(Uint8(80 * i))));
+
+  engine::Scene scene("prepared");
+  sdl_test::AddImage(Place(scene.root(), "hidden", {100, 100, 300, 300}), {1, 1, 1, 1}, large[0]);
+  std::string cover = WriteHalvesJpeg("prepared-cover", 2560, 1440);
+  sdl_test::AddImage(Place(scene.root(), "cover", {0, 0, 2560, 1440}), {1, 1, 1, 1}, {"cover", cover});
+  sdl_test::AddImage(Place(scene.root(), "small", {100, 100, 150, 80}), {1, 1, 1, 1}, twice);
+  auto* large0 = sdl_test::AddImage(Place(scene.root(), "large", {300, 100, 900, 500}), {1, 0.5f, 0.5f, 1}, twice);
+  sdl_test::AddImage(Place(scene.root(), "smallAgain", {1300, 100, 150, 80}), {0.2f, 1, 1, 0.8f}, twice);
+  for (int i = 0; i < 2; ++i) {
+    auto* sliced = sdl_test::AddImage(Place(scene.root(), "sliced" + std::to_string(i), {100 + 700.f * i, 700, 600, 300}),
+                                      i ? kGreenColor : engine::Color{1, 1, 1, 1}, frame);
+    sliced->type = engine::ImageType::Sliced;
+    sliced->border = 16;
+  }
+  auto* pie = sdl_test::AddImage(Place(scene.root(), "pie", {1500, 700, 300, 300}), {1, 1, 1, 1}, frame);
+  pie->type = engine::ImageType::Filled;
+  pie->fillAmount = 0.6f;
+  sdl_test::AddImage(Place(scene.root(), "aspect", {1900, 700, 600, 200}), {1, 1, 1, 1}, twice)->preserveAspect = true;
+  sdl_test::AddImage(Place(scene.root(), "missing", {2000, 100, 200, 200}), kBlueColor,
+                     {"missing", (sdl_test::ScratchDir() / "no-such-picture.png").string()});
+  for (int i = 0; i < 3; ++i)
+    sdl_test::AddImage(Place(scene.root(), "many" + std::to_string(i), {100 + 500.f * i, 1100, 400, 300}),
+                       {1, 1, 1, 1}, large[i]);
+  auto* open = Place(scene.root(), "open", {1700, 1100, 400, 300});
+  open->AddComponent<engine::ScrollRect>();
+  sdl_test::AddImage(Place(*open, "inside", {-100, -100, 600, 500}), kRedColor, large[1]);
+  auto* closed = Place(scene.root(), "closed", {2200, 1100, 0, 300});
+  closed->AddComponent<engine::ScrollRect>();
+  sdl_test::AddImage(Place(*closed, "unseen", {0, 0, 300, 300}), {1, 1, 1, 1}, large[2]);
+  for (int i = 0; i < 2; ++i) {
+    auto* text = Place(scene.root(), "label" + std::to_string(i), {200 + 1000.f * i, 1300, 900, 120})->AddComponent<engine::Text>();
+    text->text = "Prepared ahead " + std::to_string(i);
+    text->fontSize = 80;
+    text->color = i ? kRedColor : kGreenColor;
+  }
+
+  SoftwareTarget inline_(0), ahead(3);
+  const auto viewport = platform_sdl::Viewport::Fit(1280, 720);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    platform_sdl::DrawList list = platform_sdl::BuildDrawList(scene, viewport);
+    platform_sdl::DrawItem empty;  // a label of no glyphs
+    empty.kind = platform_sdl::DrawKind::Label;
+    empty.rect = {10, 10, 100, 40};
+    empty.color = kRedColor;
+    empty.pixelSize = 20;
+    list.items.push_back(empty);
+    inline_.renderer->Draw(list);
+    ahead.renderer->Draw(list);
+    SDL_RenderPresent(inline_.sdl);
+    SDL_RenderPresent(ahead.sdl);
+    EXPECT_EQ(ahead.Differs(inline_), "");
+    EXPECT_TRUE(sdl_test::PixelAt(ahead.surface, 20, 20).Near(kRed, 8)) << "the cover is drawn";
+    large0->color = {0.5f, 1, 0.5f, 1};  // new copies of a kept picture
+    large0->gameObject()->rect.sizeDelta = {1000, 520};
+  }
+}
+
+// A picture decoded ahead is kept by the first frame drawn once it is done, at the
+// size asked for: drawn later, it needs its file no more.
+TEST(PreparedFrameTest, PictureDecodedAheadIsKeptForTheSceneToCome) {
+  std::string jpeg = WriteHalvesJpeg("ahead", 2560, 1440);
+  SoftwareTarget target(2);
+  platform_sdl::Renderer& renderer = *target.renderer;
+  const auto viewport = platform_sdl::Viewport::Fit(1280, 720);
+  renderer.DecodeAhead(jpeg, {1280, 720});
+  engine::Scene waiting("waiting");
+  sdl_test::AddImage(Place(waiting.root(), "plain", {0, 0, 2560, 1440}), kGreenColor);
+  for (int frame = 0; frame < 400 && renderer.DecodingAhead(); ++frame) {
+    renderer.DrawScene(waiting, viewport);
+    SDL_Delay(5);
+  }
+  ASSERT_FALSE(renderer.DecodingAhead()) << "the picture is still being decoded after 2 s";
+  std::filesystem::remove(jpeg);
+  engine::Scene next("next");
+  sdl_test::AddImage(Place(next.root(), "background", {0, 0, 2560, 1440}), {1, 1, 1, 1}, {"background", jpeg});
+  renderer.DrawScene(next, viewport);
+  SDL_RenderPresent(target.sdl);
+  EXPECT_TRUE(sdl_test::PixelAt(target.surface, 100, 360).Near(kRed, 8));
+  EXPECT_TRUE(sdl_test::PixelAt(target.surface, 1180, 360).Near(kBlue, 8));
+  auto* kept = renderer.Picture(jpeg, {1280, 720});
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->width, 1280) << "decoded reduced, to the size asked for";
 }
 
 }  // namespace
