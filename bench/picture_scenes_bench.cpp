@@ -5,7 +5,9 @@
 // its first frame, in one window whose renderer keeps what it loaded, as the game
 // does from screen to screen. Reports the median and 99th percentile, the first
 // (cold) load apart, and for the picture scenes the growth of the resident memory
-// over that cold load against the decoded size of one background.
+// over that cold load against the decoded size of one background. The cold load
+// of "learnPremium" is also timed after "startPremium" has been shown for a
+// moment, as when a player chooses the scene (its background decoded meanwhile).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include "core/GlobalsManager.h"
 #include "engine/Audio.h"
 #include "engine/Cloud.h"
+#include "engine/Display.h"
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
@@ -57,7 +60,8 @@ void SetUpEngine() {
   GlobalsManager::premiumGroup = 1;
 }
 
-void TimeLoad(benchmark::State& state, const std::string& scene) {
+// With `shownBefore`, that scene is on screen for a moment before the cold load.
+void TimeLoad(benchmark::State& state, const std::string& scene, const std::string& shownBefore = "") {
   SetUpEngine();
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -76,6 +80,14 @@ void TimeLoad(benchmark::State& state, const std::string& scene) {
     window->Present();
     return true;
   };
+  engine::SetDisplay(std::make_unique<platform_sdl::WindowDisplay>(*window));
+  if (!shownBefore.empty()) {
+    if (!engine.LoadSceneNow(shownBefore)) return state.SkipWithError(("cannot load scene " + shownBefore).c_str());
+    driver.Settle();
+    window->Draw(engine.ActiveScene(), true);
+    window->Present();
+    SDL_Delay(200);  // a player reading the choices
+  }
   const double before = ResidentBytes();
   auto start = Clock::now();
   if (!loadToFirstFrame()) return state.SkipWithError(("cannot load scene " + scene).c_str());
@@ -89,7 +101,8 @@ void TimeLoad(benchmark::State& state, const std::string& scene) {
   }
   state.counters["median_ms"] = Percentile(loads, 50);
   state.counters["p99_ms"] = Percentile(loads, 99);
-  state.SetLabel(scene + " in " + window->RendererName());
+  state.SetLabel(scene + (shownBefore.empty() ? "" : " after " + shownBefore) + " in " + window->RendererName());
+  engine::SetDisplay(nullptr);
   window.reset();
   engine.Reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -98,10 +111,12 @@ void TimeLoad(benchmark::State& state, const std::string& scene) {
 void BM_StartLoad(benchmark::State& state) { TimeLoad(state, "start"); }
 void BM_LearnPremiumLoad(benchmark::State& state) { TimeLoad(state, "learnPremium"); }
 void BM_PlayPremiumLoad(benchmark::State& state) { TimeLoad(state, "playPremium"); }
+void BM_LearnPremiumAfterChoosing(benchmark::State& state) { TimeLoad(state, "learnPremium", "startPremium"); }
 
 BENCHMARK(BM_StartLoad)->Iterations(kLoads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LearnPremiumLoad)->Iterations(kLoads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayPremiumLoad)->Iterations(kLoads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnPremiumAfterChoosing)->Iterations(kLoads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // Controller of "startPremium", the entry to the picture scenes: one card per
-// scene with a learn and a play button; each button passes its scene's id.
+// scene with a learn and a play button; each button passes its scene's id. The
+// background of the scene learnt last (else the first) is decoded while the
+// player chooses.
 #pragma once
 #include <string>
 
@@ -12,4 +14,5 @@ class StartPremiumManager : public Screen {
 
  protected:
   std::string ScreenEvent() const override { return ""; }
+  void OpenScreen() override;
 };

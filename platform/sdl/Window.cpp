@@ -13,6 +13,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Tween.h"
 #include "platform/sdl/DeviceAudio.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/sdl/PointerInput.h"
 
 namespace platform_sdl {
@@ -283,6 +284,11 @@ bool GameWindow::Draw(const engine::Scene* scene, bool force) {
   return true;
 }
 
+void GameWindow::DecodeAhead(const std::string& file, float width, float height) {
+  PixelRect size = CurrentViewport().ToPixels({0, 0, width, height});
+  renderer_->DecodeAhead(file, {static_cast<int>(std::ceil(size.w)), static_cast<int>(std::ceil(size.h))});
+}
+
 void GameWindow::Present() { SDL_RenderPresent(sdl_.get()); }
 
 SurfacePtr GameWindow::ReadPixels() const {
@@ -304,6 +310,19 @@ std::string GameWindow::RendererName() const {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl_.get(), &info);
   return info.name ? info.name : "";
+}
+
+WindowDisplay::WindowDisplay(GameWindow& window) : window_(window) {}
+
+WindowDisplay::~WindowDisplay() = default;
+
+std::string WindowDisplay::Screenshot(engine::Scene& scene, const std::string& file, int width, int height) {
+  if (!offscreen_) offscreen_ = std::make_unique<OffscreenDisplay>();
+  return offscreen_->Screenshot(scene, file, width, height);
+}
+
+void WindowDisplay::DecodeAhead(const std::string& file, float width, float height) {
+  window_.DecodeAhead(file, width, height);
 }
 
 int RunWindow(const WindowOptions& options, std::function<bool()> prepare) {
@@ -335,7 +354,11 @@ int RunWindow(const WindowOptions& options, std::function<bool()> prepare) {
       SDL_PushEvent(&wake);
     });
   }
+  // Installed once the scene loads of the preparing thread are over: the renderer
+  // serves this thread only.
+  engine::SetDisplay(std::make_unique<WindowDisplay>(*window));
   int status = FrameLoop(*window, options).Run();
+  engine::SetDisplay(nullptr);
   engine::Engine::Get().SetMainThreadWaker(nullptr);
   engine::Prefs().Commit();
   engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include "engine/Display.h"
 #include "engine/Scene.h"
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/Renderer.h"
@@ -58,6 +59,9 @@ class GameWindow {
   // What was drawn last, read back as ARGB8888 (call before Present).
   SurfacePtr ReadPixels() const;
   void ToggleFullscreen();
+  // Decodes a picture that a scene to come draws over width x height canvas units
+  // (see Renderer::DecodeAhead).
+  void DecodeAhead(const std::string& file, float width, float height);
   // Drops cached textures, for when the graphics device was reset.
   void ResetTextures();
   std::string RendererName() const;
@@ -69,6 +73,20 @@ class GameWindow {
   RendererPtr sdl_;
   std::unique_ptr<Renderer> renderer_;
   DrawList last_;
+};
+
+// The display the engine reaches while a window runs: pictures decoded ahead by the
+// window's renderer, screenshots drawn offscreen as without a window.
+class WindowDisplay : public engine::Display {
+ public:
+  explicit WindowDisplay(GameWindow& window);
+  ~WindowDisplay() override;
+  std::string Screenshot(engine::Scene& scene, const std::string& file, int width, int height) override;
+  void DecodeAhead(const std::string& file, float width, float height) override;
+
+ private:
+  GameWindow& window_;
+  std::unique_ptr<engine::Display> offscreen_;  // made for the first screenshot
 };
 
 }  // namespace platform_sdl

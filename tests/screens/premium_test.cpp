@@ -13,6 +13,7 @@
 #include "ScreenTest.h"
 #include "core/Catalogue.h"
 #include "core/WordMedia.h"
+#include "engine/Display.h"
 
 namespace {
 
@@ -79,6 +80,36 @@ TEST_F(PictureScenesTest, EntryOffersLearningAndPlayingForEachScene) {
   Open("startPremium");
   Run("back");
   EXPECT_EQ(Scene(), "start");
+}
+
+// A display that notes the pictures asked to be decoded ahead.
+class AheadDisplay : public engine::Display {
+ public:
+  std::string Screenshot(engine::Scene&, const std::string&, int, int) override { return "no screenshots here"; }
+  void DecodeAhead(const std::string& file, float width, float height) override {
+    asked.push_back(file + " " + std::to_string(int(width)) + "x" + std::to_string(int(height)));
+  }
+  std::vector<std::string> asked;
+};
+
+// While the player chooses, the background of the scene learnt last (at first,
+// the first scene's) is decoded at the size the picture scenes draw it.
+TEST_F(PictureScenesTest, EntryHasTheBackgroundOfTheSceneLearntLastDecodedAhead) {
+  auto display = std::make_unique<AheadDisplay>();
+  AheadDisplay* ahead = display.get();
+  engine::SetDisplay(std::move(display));
+  struct Case {
+    int premiumGroup;
+    std::string background;
+  };
+  for (const Case& c : {Case{0, "wordsPremium/background/1"}, Case{2, "wordsPremium/background/2"}}) {
+    SCOPED_TRACE(c.premiumGroup);
+    ahead->asked.clear();
+    GlobalsManager::premiumGroup = c.premiumGroup;
+    Open("startPremium");
+    EXPECT_EQ(ahead->asked, std::vector<std::string>{engine::Resources::LoadSprite(c.background).file + " 2560x1440"});
+  }
+  engine::SetDisplay(nullptr);
 }
 
 // --- Learning ------------------------------------------------------------------
