@@ -51,6 +51,7 @@ class Image : public Component {
   Color color;
   ImageType type = ImageType::Simple;
   float border = 0;          // sliced: corner size in source pixels, drawn at 1 canvas unit per pixel
+  bool fillCenter = true;    // sliced: whether the middle is drawn (not under an opaque panel it sits beneath)
   float fillAmount = 1;      // filled: radial fill, clockwise from the top, 0..1
   bool preserveAspect = false;
   bool enabled = true;

@@ -286,7 +286,8 @@ class Builder {
   }
 
   static void ApplyImage(GameObject& o, const json& spec, const std::string& path) {
-    CheckKeys(spec, {"sprite", "color", "type", "border", "fill", "preserveAspect", "enabled", "raycast"}, path, "image");
+    CheckKeys(spec, {"sprite", "color", "type", "border", "fillCenter", "fill", "preserveAspect", "enabled", "raycast"},
+              path, "image");
     Image* img = o.GetComponent<Image>();
     if (!img) img = o.AddComponent<Image>();
     if (spec.contains("sprite")) {
@@ -303,6 +304,7 @@ class Builder {
       else throw LoadError(path, "unknown image type \"" + type + "\"");
     }
     img->border = Get<float>(spec, "border", img->border, path);
+    img->fillCenter = Get<bool>(spec, "fillCenter", img->fillCenter, path);
     img->fillAmount = Get<float>(spec, "fill", img->fillAmount, path);
     img->preserveAspect = Get<bool>(spec, "preserveAspect", img->preserveAspect, path);
     img->enabled = Get<bool>(spec, "enabled", img->enabled, path);

@@ -20,7 +20,8 @@
 //                                         override it: component keys one by one, children of the
 //                                         same name merged, other children added)
 //     "image": { "sprite": "ui/panel", "color": "#RRGGBB" or "#RRGGBBAA", "type": "simple|sliced|filled",
-//                "border": 64, "fill": 1.0, "preserveAspect": false, "enabled": true, "raycast": true },
+//                "border": 64, "fillCenter": true, "fill": 1.0, "preserveAspect": false, "enabled": true,
+//                "raycast": true },
 //     "text": { "text": "Hi\nthere", "size": 48, "color": "#243B53", "align": "center" | "left" | "right" |
 //               "top-left" | "top" | "top-right" | "bottom-left" | "bottom" | "bottom-right",
 //               "wrap": true, "bold": false },

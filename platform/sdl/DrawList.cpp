@@ -58,6 +58,7 @@ class ListBuilder {
     if (image.type == engine::ImageType::Sliced) {
       item.border = image.border;
       item.borderPixels = image.border * scale;
+      item.fillCenter = image.fillCenter;
     }
     if (image.type == engine::ImageType::Filled) item.fillAmount = std::fmin(image.fillAmount, 1.f);
     item.preserveAspect = image.preserveAspect;

@@ -22,6 +22,7 @@ struct DrawItem {
   engine::ImageType type = engine::ImageType::Simple;
   float border = 0;        // sliced: corner size in source pixels
   float borderPixels = 0;  // the same corner drawn in output pixels
+  bool fillCenter = true;  // sliced: whether the middle is drawn
   float fillAmount = 1;
   bool preserveAspect = false;
   // Labels.

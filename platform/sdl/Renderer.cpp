@@ -188,7 +188,7 @@ struct Pieces {
 };
 
 // What an image item copies of its picture (tw x th pixels): the nine parts of a
-// 9-sliced one, else the whole picture into its rectangle, fitted when it keeps its
+// 9-sliced one (eight when its middle is not filled), else the whole picture into its rectangle, fitted when it keeps its
 // aspect. Edges on whole pixels: every renderer then covers the same pixels, and
 // touching rectangles leave no seam.
 Pieces PiecesOf(const DrawItem& item, int tw, int th) {
@@ -206,6 +206,7 @@ Pieces PiecesOf(const DrawItem& item, int tw, int th) {
     const float dy[4] = {r.y, r.y + shown, r.y + r.h - shown, r.y + r.h};
     for (int row = 0; row < 3; ++row) {
       for (int col = 0; col < 3; ++col) {
+        if (row == 1 && col == 1 && !item.fillCenter) continue;
         SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
                      static_cast<int>(sy[row + 1] - sy[row])};
         SDL_Rect dst = Snap({dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});

@@ -112,6 +112,13 @@ TEST_F(SceneTest, FieldsAndBindingsAreSetFromTheFile) {
   EXPECT_EQ(p->calls[p->calls.size() - 2], "Hit");
 }
 
+TEST_F(SceneTest, SlicedImagesFillTheirMiddleUnlessTheFileSaysNot) {
+  ASSERT_TRUE(Load(R"j({"scene":"s","objects":[{"name":"shadow","image":{"type":"sliced","border":8,"fillCenter":false}},
+                                               {"name":"panel","image":{"type":"sliced","border":8}}]})j"));
+  EXPECT_FALSE(scene_->Find("shadow")->GetComponent<engine::Image>()->fillCenter);
+  EXPECT_TRUE(scene_->Find("panel")->GetComponent<engine::Image>()->fillCenter);
+}
+
 TEST_F(SceneTest, WrongReferencesFailTheLoadWithOneLineNamingSceneAndObject) {
   struct Case {
     const char* what;
@@ -142,6 +149,8 @@ TEST_F(SceneTest, WrongReferencesFailTheLoadWithOneLineNamingSceneAndObject) {
        "scenes/bad.json: object 'b': click action \"Probe.Hit()\": no Probe in this scene"},
       {"typo in a key", R"j({"scene":"s","objects":[{"name":"b","postion":[1,2]}]})j",
        "scenes/bad.json: object 'b': unknown object key \"postion\""},
+      {"image key of the wrong kind", R"j({"scene":"s","objects":[{"name":"x","image":{"fillCenter":"no"}}]})j",
+       "scenes/bad.json: object 'x': \"fillCenter\" has the wrong type"},
       {"line break in a quoted value", R"j({"scene":"s","objects":[{"name":"b","text":{"align":"left\nright\t"}}]})j",
        "scenes/bad.json: object 'b': unknown text alignment \"left\\nright\\x09\""},
   };

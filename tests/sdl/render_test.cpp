@@ -198,6 +198,23 @@ TEST_F(RenderTest, SlicedMiddleOfOneColourKeepsItsTintClipAndBlend) {
   EXPECT_TRUE(At(1500, 1200).Near({127, 127, 255})) << "a see-through middle over white";
 }
 
+// A sliced picture whose middle is not filled (a shadow under a panel) draws only
+// its frame: what lies beneath shows through the middle.
+TEST_F(RenderTest, SlicedPictureWithoutItsMiddleDrawsOnlyItsFrame) {
+  Box("under", {0, 0, 800, 400}, kBlueColor);
+  auto* frame = sdl_test::AddImage(Place(scene_.root(), "frame", {0, 0, 800, 400}), {1, 1, 1, 1}, FramePicture());
+  frame->type = engine::ImageType::Sliced;
+  frame->border = 16;
+  frame->fillCenter = false;
+  Render();
+  EXPECT_TRUE(At(400, 200).Near(kBlue)) << "the middle is not drawn";
+  EXPECT_TRUE(At(400, 394).Near(kRed, 40)) << "the top edge is";
+  EXPECT_TRUE(At(6, 200).Near(kRed, 40)) << "the left edge is";
+  frame->fillCenter = true;
+  Render();
+  EXPECT_TRUE(At(400, 200).Near(kGreen, 40));
+}
+
 TEST_F(RenderTest, RadialFillSweepsClockwiseFromTheTop) {
   struct Case {
     float fill;
