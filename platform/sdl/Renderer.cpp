@@ -16,12 +16,12 @@
 namespace platform_sdl {
 namespace {
 
-// Bytes each cache keeps: the decoded pictures of a few screens, and prepared
-// copies and labels in proportion to the output (at 1280 x 720, 7 MB of copies and
-// 3.5 MB of labels), enough for every picture and label of a screen and the one
-// before it (one-colour parts are filled and take no copy).
-constexpr std::size_t kPictureBytes = 8 << 20;
-constexpr std::size_t kCopyScreens = 2, kLabelScreens = 1;
+// Bytes each cache keeps: the decoded pictures of a couple of screens, and prepared
+// copies and labels in proportion to the output, counted in quarters of a screen (at
+// 1280 x 720, 5.5 MB of copies and 2.8 MB of labels): enough for every picture and
+// label of a screen and most of the one before it (one-colour parts take no copy).
+constexpr std::size_t kPictureBytes = 6 << 20;
+constexpr std::size_t kCopyQuarters = 6, kLabelQuarters = 3;
 constexpr std::size_t kMaxLabelColours = 4;  // tinted copies a label keeps
 constexpr int kSharedCopyPixels = 128 * 128;  // a copy this large is a task of its own
 
@@ -307,17 +307,17 @@ bool Renderer::LabelKey::operator<(const LabelKey& o) const {
 }
 
 Renderer::Renderer(SDL_Renderer* sdl, int workers)
-    : sdl_(sdl), pictures_(kPictureBytes), labels_(kLabelScreens * ArgbBytes(1280, 720)),
-      copies_(kCopyScreens * ArgbBytes(1280, 720)), flats_(ArgbBytes(1280, 720)), workers_(workers) {
+    : sdl_(sdl), pictures_(kPictureBytes), labels_(kLabelQuarters * ArgbBytes(1280, 720) / 4),
+      copies_(kCopyQuarters * ArgbBytes(1280, 720) / 4), flats_(ArgbBytes(1280, 720)), workers_(workers) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void Renderer::Draw(const DrawList& list) {
   std::size_t screen = ArgbBytes(list.viewport.width, list.viewport.height);
-  copies_.SetLimit(kCopyScreens * screen);
+  copies_.SetLimit(kCopyQuarters * screen / 4);
   flats_.SetLimit(screen);
-  labels_.SetLimit(kLabelScreens * screen);
+  labels_.SetLimit(kLabelQuarters * screen / 4);
   TakeDecodedAhead(list);
   PrepareFrame(list);
   SDL_RenderSetClipRect(sdl_, nullptr);
