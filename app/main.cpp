@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/Game.h"
 #include "app/Options.h"
 #include "platform/desktop/BackupCommand.h"
@@ -23,6 +27,12 @@ int RunPush(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Blocks of 128 KiB and more (decoded pictures, copies, labels) get pages of their
+  // own, which go back to the system when freed, whichever thread made them; glibc
+  // would otherwise raise this threshold as they are freed and keep them in its heaps.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "push") return RunPush({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "export") return desktop::RunExportCommand({args.begin() + 1, args.end()}, DefaultDataDir());
