@@ -17,15 +17,9 @@
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
-#include "app/Game.h"
+#include "BenchSupport.h"
 #include "app/ScriptDriver.h"
-#include "core/GlobalsManager.h"
-#include "engine/Audio.h"
-#include "engine/Cloud.h"
 #include "engine/Engine.h"
-#include "engine/PrefStore.h"
-#include "engine/Resources.h"
-#include "engine/Services.h"
 #include "platform/sdl/DrawList.h"
 
 namespace {
@@ -98,17 +92,6 @@ json Rgba(const engine::Color& c) {
   return json::array({channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
 }
 
-void SetUpEngine() {
-  engine::SetPrefs(std::make_unique<engine::PrefStore>());
-  engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
-  engine::SetPlatformServices(std::make_unique<engine::RecordingServices>());
-  engine::Cloud::Install(std::make_unique<engine::ScriptedCloudPlatform>(),
-                         std::make_unique<engine::RecordingAnalytics>(), std::make_unique<engine::DirectPushMessaging>());
-  engine::Resources::SetRoot(MOTMOT_RESOURCES);
-  engine::Engine::Get().SetSceneDirectory(MOTMOT_SOURCE_DIR "/scenes");
-  RegisterAllBehaviours();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +102,7 @@ int main(int argc, char** argv) {
   std::filesystem::path out = argv[1];
   int width = argc == 4 ? std::atoi(argv[2]) : 1280, height = argc == 4 ? std::atoi(argv[3]) : 720;
   std::filesystem::create_directories(out);
-  SetUpEngine();
+  bench::SetUpFakeEngine();
   if (!engine::Engine::Get().LoadSceneNow("start")) return 1;
   ScriptDriver driver(std::cout);
   driver.Settle();
