@@ -234,11 +234,41 @@ bool Serves(const Renderer::LoadedPicture& kept, SDL_Point covers) {
   return !kept.reduced || (IsSized(covers) && kept.width >= covers.x && kept.height >= covers.y);
 }
 
+// Whether `r` reaches over all of `canvas`.
+bool Reaches(const SDL_Rect& r, const SDL_Rect& canvas) {
+  return r.x <= canvas.x && r.y <= canvas.y && r.x + r.w >= canvas.x + canvas.w && r.y + r.h >= canvas.y + canvas.h;
+}
+
 // Whether an unfaded item (other than a partial fill) is drawn over all of the canvas.
 bool CoversArea(const DrawItem& item, const SDL_Rect& canvas) {
-  SDL_Rect r = Snap(item.rect);
-  bool covers = r.x <= canvas.x && r.y <= canvas.y && r.x + r.w >= canvas.x + canvas.w && r.y + r.h >= canvas.y + canvas.h;
-  return covers && ToSdl(item.color).a == 255 && !IsPartialFill(item);
+  return Reaches(Snap(item.rect), canvas) && ToSdl(item.color).a == 255 && !IsPartialFill(item);
+}
+
+// Calls `visit(index, item)` for each top-level image (outside every clip) drawn
+// over all of the canvas: the ones that may hide what comes before them.
+template <class Visit>
+void ForEachCanvasCover(const DrawList& list, const SDL_Rect& canvas, Visit&& visit) {
+  int depth = 0;
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    if (item.kind == DrawKind::PushClip) ++depth;
+    if (item.kind == DrawKind::PopClip) --depth;
+    if (item.kind == DrawKind::Image && depth == 0 && CoversArea(item, canvas)) visit(i, item);
+  }
+}
+
+// Calls `visit(item)` for each item from `first` on that lies inside an open clip,
+// as Draw meets them.
+template <class Visit>
+void ForEachUnclipped(const DrawList& list, std::size_t first, Visit&& visit) {
+  std::vector<PixelRect> clips{list.viewport.CanvasArea()};
+  for (std::size_t i = first; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    if (item.kind == DrawKind::PushClip) clips.push_back(item.rect);
+    if (item.kind == DrawKind::PopClip && clips.size() > 1) clips.pop_back();
+    SDL_Rect clip = Snap(clips.back());
+    if (clip.w > 0 && clip.h > 0) visit(item);
+  }
 }
 
 // Whether the item hides the whole canvas, drawing `picture` (null: a plain colour).
@@ -247,8 +277,7 @@ bool HidesCanvas(const DrawItem& item, const SDL_Rect& canvas, const Renderer::L
   if (!picture) return true;
   if (!picture->opaque) return false;
   if (!item.preserveAspect) return true;
-  SDL_Rect r = Snap(FitAspect(item.rect, picture->width, picture->height));
-  return r.x <= canvas.x && r.y <= canvas.y && r.x + r.w >= canvas.x + canvas.w && r.y + r.h >= canvas.y + canvas.h;
+  return Reaches(Snap(FitAspect(item.rect, picture->width, picture->height)), canvas);
 }
 
 // Whether drawing a piece in `color` takes a prepared copy (software renderer).
@@ -412,17 +441,12 @@ void Renderer::PrepareFrame(const DrawList& list) {
 std::size_t Renderer::FirstDrawnItem(const DrawList& list) const {
   SDL_Rect canvas = Snap(list.viewport.CanvasArea());
   std::size_t first = 0;
-  int depth = 0;
-  for (std::size_t i = 0; i < list.items.size(); ++i) {
-    const DrawItem& item = list.items[i];
-    if (item.kind == DrawKind::PushClip) ++depth;
-    if (item.kind == DrawKind::PopClip) --depth;
-    if (item.kind != DrawKind::Image || depth != 0 || !CoversArea(item, canvas)) continue;
+  ForEachCanvasCover(list, canvas, [&](std::size_t i, const DrawItem& item) {
     bool plain = item.file.empty() || missing_.count(item.file);
     const LoadedPicture* kept = plain ? nullptr : pictures_.Peek(item.file);
     bool known = plain || (kept && Serves(*kept, CoversOf(item)));
     if (known && HidesCanvas(item, canvas, kept)) first = i;
-  }
+  });
   return first;
 }
 
@@ -439,20 +463,10 @@ std::vector<Renderer::FileWork> Renderer::PicturesToPrepare(const DrawList& list
     if (added) files.push_back({item.file, {}, pictures_.Peek(item.file), {}, {}});
     files[it->second].items.push_back(&item);
   };
-  int depth = 0;
-  for (const DrawItem& item : list.items) {
-    if (item.kind == DrawKind::PushClip) ++depth;
-    if (item.kind == DrawKind::PopClip) --depth;
-    if (item.kind == DrawKind::Image && depth == 0 && CoversArea(item, canvas)) use(item);
-  }
-  std::vector<PixelRect> clips{list.viewport.CanvasArea()};
-  for (std::size_t i = first; i < list.items.size(); ++i) {
-    const DrawItem& item = list.items[i];
-    if (item.kind == DrawKind::PushClip) clips.push_back(item.rect);
-    if (item.kind == DrawKind::PopClip && clips.size() > 1) clips.pop_back();
-    SDL_Rect clip = Snap(clips.back());
-    if (item.kind == DrawKind::Image && clip.w > 0 && clip.h > 0) use(item);
-  }
+  ForEachCanvasCover(list, canvas, [&](std::size_t, const DrawItem& item) { use(item); });
+  ForEachUnclipped(list, first, [&](const DrawItem& item) {
+    if (item.kind == DrawKind::Image) use(item);
+  });
   std::erase_if(files, [this](const FileWork& file) { return !NeedsWork(file); });
   return files;
 }
@@ -525,21 +539,16 @@ void Renderer::CopyToTexture(SDL_Surface* from, const SDL_Rect& src, SDL_Color c
 std::vector<Renderer::LabelWork> Renderer::LabelsToRender(const DrawList& list, std::size_t first) const {
   std::vector<LabelWork> labels;
   std::map<LabelKey, std::size_t> index;
-  std::vector<PixelRect> clips{list.viewport.CanvasArea()};
-  for (std::size_t i = first; i < list.items.size(); ++i) {
-    const DrawItem& item = list.items[i];
-    if (item.kind == DrawKind::PushClip) clips.push_back(item.rect);
-    if (item.kind == DrawKind::PopClip && clips.size() > 1) clips.pop_back();
-    SDL_Rect clip = Snap(clips.back());
-    if (item.kind != DrawKind::Label || clip.w <= 0 || clip.h <= 0) continue;
+  ForEachUnclipped(list, first, [&](const DrawItem& item) {
+    if (item.kind != DrawKind::Label) return;
     LabelKey key{item.text, LabelStyleOf(item)};
-    if (labels_.Peek(key)) continue;
+    if (labels_.Peek(key)) return;
     auto [it, added] = index.try_emplace(key, labels.size());
     if (added) labels.push_back({std::move(key), {}, nullptr, {}});
     std::vector<Uint32>& colours = labels[it->second].colours;
     Uint32 colour = Packed(ToSdl(item.color));
     if (software_ && std::find(colours.begin(), colours.end(), colour) == colours.end()) colours.push_back(colour);
-  }
+  });
   return labels;
 }
 
@@ -564,15 +573,9 @@ void Renderer::RenderLabels(std::vector<LabelWork>& labels) {
 std::optional<std::size_t> Renderer::LastCoveringItem(const DrawList& list) {
   SDL_Rect canvas = Snap(list.viewport.CanvasArea());
   std::optional<std::size_t> last;
-  int depth = 0;
-  for (std::size_t i = 0; i < list.items.size(); ++i) {
-    const DrawItem& item = list.items[i];
-    if (item.kind == DrawKind::PushClip) ++depth;
-    if (item.kind == DrawKind::PopClip) --depth;
-    if (item.kind == DrawKind::Image && depth == 0 && CoversArea(item, canvas) &&
-        HidesCanvas(item, canvas, PictureOf(item)))
-      last = i;
-  }
+  ForEachCanvasCover(list, canvas, [&](std::size_t i, const DrawItem& item) {
+    if (HidesCanvas(item, canvas, PictureOf(item))) last = i;
+  });
   return last;
 }
 
