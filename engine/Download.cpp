@@ -50,27 +50,27 @@ std::string FolderUrl(const std::filesystem::path& folder) {
 }
 
 // The transfers themselves run in the network module; a bad address is refused
-// before it is opened.
+// before it is opened. Null, with `error` saying why, when neither can go ahead.
+static const NetModuleTable* ModuleFor(const std::string& url, std::string& error) {
+  if (!IsDownloadUrl(url)) {
+    error = RefusedAddress(url);
+    return nullptr;
+  }
+  return NetModule(error);
+}
+
 DownloadResult DownloadToMemory(const std::string& url, std::string& body, const DownloadLimits& limits,
                                 DownloadProgress& progress) {
   body.clear();
   DownloadResult result;
-  if (!IsDownloadUrl(url)) {
-    result.error = RefusedAddress(url);
-    return result;
-  }
-  const NetModuleTable* module = NetModule(result.error);
+  const NetModuleTable* module = ModuleFor(url, result.error);
   return module ? module->downloadToMemory(url, body, limits, progress) : result;
 }
 
 DownloadResult DownloadToFile(const std::string& url, const std::filesystem::path& file,
                               const DownloadLimits& limits, DownloadProgress& progress) {
   DownloadResult result;
-  if (!IsDownloadUrl(url)) {
-    result.error = RefusedAddress(url);
-    return result;
-  }
-  const NetModuleTable* module = NetModule(result.error);
+  const NetModuleTable* module = ModuleFor(url, result.error);
   return module ? module->downloadToFile(url, file, limits, progress) : result;
 }
 
