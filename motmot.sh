@@ -29,8 +29,10 @@ install_missing() {
 }
 
 # Parallel compile jobs: one per core, but no more than the free memory holds
-# (a sanitizer build of a test file takes about 1 GiB), and at least one.
+# (a sanitizer build of a test file takes about 1 GiB), and at least one;
+# MOTMOT_JOBS caps them on a shared machine.
 build_jobs() {
+  if [ -n "${MOTMOT_JOBS:-}" ]; then echo "$MOTMOT_JOBS"; return; fi
   local cores available_kib
   cores=$(nproc)
   available_kib=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
