@@ -5,7 +5,8 @@ their names, icon, byte size, SHA-256 and address.
 
 The words and names are the tables beside this file (categories.tsv,
 category<id>.tsv, pronunciation.tsv); pictures come from the packaged pysiogame
-drawings, recordings from the word-recording build. Archives are written
+drawings (some recoloured, RECOLOURS) and from our own drawings in drawn/,
+recordings from the word-recording build. Archives are written
 repeatably (sorted entries, no times or owners), so an unchanged input gives the
 same bytes and the same SHA-256.
 
@@ -36,6 +37,18 @@ MANIFEST_FORMAT = 1
 INDEX_FORMAT = 1
 ICON_SIZE = 256
 JOBS = 4
+DRAWN = "drawn:"
+# Drawings whose colours would mislead a learner, and the true colours given to a
+# hue range (degrees) of theirs: the blackberry drawn bright blue, a peach as
+# orange as the apricot, a yellow turnip beside the radish, a jacket as green as
+# the shirt.
+RECOLOURS = {
+    "fruit_n_veg/blackberries.jpg": [dict(hues=(190, 265), hue=285, saturation=0.75, value=0.42)],
+    "fruit_n_veg/peach.jpg": [dict(hues=(8, 48), hue=352, saturation=0.55)],
+    "fruit_n_veg/turnip.jpg": [dict(hues=(38, 75), hue=292, saturation=0.6, value=0.8, part=(0, 0.42)),
+                               dict(hues=(38, 75), saturation=0.06)],
+    "clothes_n_accessories/jacket.jpg": [dict(hues=(100, 190), hue=215, saturation=1.2, value=0.9)],
+}
 
 
 def read_table(path):
@@ -58,9 +71,19 @@ def check_words(category_id, words):
             raise ValueError(f"word {word_id}: fr_gender is neither m nor f")
 
 
+def load_picture(unpacked, picture):
+    """A packaged drawing lifted off its paper and recoloured where its recipe says,
+    or one of our own drawings (drawn:<name>, drawn/<name>.svg)."""
+    if picture.startswith(DRAWN):
+        return svg.render_svg_file(os.path.join(HERE, "drawn", picture[len(DRAWN):] + ".svg"), cutout.SIZE, cutout.SIZE)
+    image = cutout.remove_paper(Image.open(os.path.join(unpacked, "pysiogame", PICTURES, picture)))
+    for recipe in RECOLOURS.get(picture, []):
+        image = cutout.recolour(image, **recipe)
+    return image
+
+
 def build_picture(unpacked, word, folder):
-    drawing = Image.open(os.path.join(unpacked, "pysiogame", PICTURES, word["picture"]))
-    picture = cutout.fit_to_frame(cutout.remove_paper(drawing))
+    picture = cutout.fit_to_frame(load_picture(unpacked, word["picture"]))
     svg.save_png(picture, os.path.join(folder, "images", f"{word['id']}.png"))
 
 

@@ -146,3 +146,30 @@ def fit_to_frame(image):
     frame = Image.new("RGBa", (SIZE, SIZE), (0, 0, 0, 0))
     frame.paste(subject, ((SIZE - width) // 2, (SIZE - height) // 2))
     return frame.convert("RGBA")
+
+
+def recolour(image, hues, hue=None, saturation=1.0, value=1.0, part=(0.0, 1.0)):
+    """Gives the pixels of a hue range (degrees) a new hue and scales their saturation
+    and value, so that a drawing shows its subject's true colours (a blackberry
+    drawn bright blue made black-purple). `part` limits the change to a band of the
+    height of the range's largest patch, from its top (0) to its bottom (1): the upper half of a
+    turnip purple, the lower half white."""
+    rgba = np.asarray(image.convert("RGBA"))
+    hsv = np.asarray(image.convert("RGB").convert("HSV"), dtype=np.float64)
+    mask = _hue_mask(image, hues) & (rgba[..., 3] >= ALPHA_SOLID)
+    ys = np.nonzero(_largest_region(mask).any(axis=1))[0]
+    if len(ys) == 0:
+        raise ValueError(f"no pixels of hue {hues[0]}-{hues[1]} to recolour")
+    top = ys.min() + part[0] * (ys.max() + 1 - ys.min())
+    bottom = ys.min() + part[1] * (ys.max() + 1 - ys.min())
+    rows = np.arange(mask.shape[0])[:, None]
+    mask &= (rows >= top) & (rows < bottom)
+    changed = hsv.copy()
+    if hue is not None:
+        changed[..., 0] = hue * 255 / 360
+    changed[..., 1] = np.clip(changed[..., 1] * saturation, 0, 255)
+    changed[..., 2] = np.clip(changed[..., 2] * value, 0, 255)
+    rgb = np.asarray(Image.fromarray(changed.round().astype(np.uint8), "HSV").convert("RGB"))
+    out = rgba.copy()
+    out[mask, :3] = rgb[mask]
+    return Image.fromarray(out, "RGBA")

@@ -1,10 +1,11 @@
 """Checks the downloadable categories the asset build writes into the package
 folder: the index matches every archive (size, SHA-256, address, icon), every
 archive holds a manifest whose words are those of the category's table, with a
-name in all twelve languages, a picture of their own and a recording per
-language, and nothing but plain files under safe paths.
+name in all twelve languages, a picture of their own (shared with no other word
+of any category, the built-in animals included) and a recording per language, and
+nothing but plain files under safe paths.
 
-Usage: /usr/bin/python3 tests/assets/test_packages.py PACKAGE_DIR REPO
+Usage: /usr/bin/python3 tests/assets/test_packages.py PACKAGE_DIR REPO RESOURCE_ROOT
 """
 import csv
 import hashlib
@@ -25,6 +26,7 @@ ARTICLES = {
     "it": ("il ", "lo ", "la ", "l'", "i ", "gli ", "le "),
     "sp": ("el ", "la ", "los ", "las "),
 }
+CATEGORIES = 4
 HASH_SIDE = 16
 NEAR_DUPLICATE_BITS = 40
 
@@ -80,14 +82,21 @@ def check_archive(package_dir, repo, entry, failures, hashes):
             hashes.append((word_id, picture_hash(tar.extractfile(picture).read())))
 
 
+def built_in_hashes(resource_root):
+    """(id, hash) of the built-in word pictures."""
+    folder = os.path.join(resource_root, "words", "images")
+    names = sorted(n for n in os.listdir(folder) if n.endswith(".png") and not n.endswith(".half.png"))
+    return [(int(n[:-4]), picture_hash(open(os.path.join(folder, n), "rb").read())) for n in names]
+
+
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) != 4:
         sys.exit(__doc__)
-    package_dir, repo = argv[1], argv[2]
+    package_dir, repo, resource_root = argv[1:4]
     index = json.load(open(os.path.join(package_dir, "index.json"), encoding="utf-8"))
-    failures, hashes = [], []
-    if len(index["categories"]) < 4:
-        failures.append(f"only {len(index['categories'])} categories")
+    failures, hashes = [], built_in_hashes(resource_root)
+    if len(index["categories"]) < CATEGORIES:
+        failures.append(f"only {len(index['categories'])} categories, expected {CATEGORIES}")
     for entry in index["categories"]:
         if set(entry["names"]) != set(LANGUAGES) or not all(v.strip() for v in entry["names"].values()):
             failures.append(f"category {entry['id']}: not named in all twelve languages")
@@ -98,7 +107,7 @@ def main(argv):
                 failures.append(f"words {first} and {second} have the same picture")
     if failures:
         sys.exit("package check failed:\n  " + "\n  ".join(failures))
-    print(f"packages: {len(index['categories'])} categories, {len(hashes)} words checked")
+    print(f"packages: {len(index['categories'])} categories, {len(hashes)} pictures checked")
 
 
 if __name__ == "__main__":
