@@ -87,15 +87,18 @@ std::vector<Word> ParseWords() {
   return words;
 }
 
-// id → gender of the French name, from the table's "fr_gender" column.
+// id → gender of the French name, from the "fr_gender" column of the word table
+// and of the picture-scene table (their ids do not meet).
 std::map<int, std::string> ParseFrenchGenders() {
-  const Table table = ReadTable(catalogue_data::kCatalogueTsv);
   std::map<int, std::string> genders;
-  std::size_t column = 0;
-  while (column < table.header.size() && table.header[column] != "fr_gender") ++column;
-  for (const auto& row : table.rows) {
-    int id = 0;
-    if (ParseId(row[0], id) && column < row.size()) genders[id] = std::string(row[column]);
+  for (const char* tsv : {catalogue_data::kCatalogueTsv, catalogue_data::kPictureScenesTsv}) {
+    const Table table = ReadTable(tsv);
+    std::size_t column = 0;
+    while (column < table.header.size() && table.header[column] != "fr_gender") ++column;
+    for (const auto& row : table.rows) {
+      int id = 0;
+      if (ParseId(row[0], id) && column < row.size()) genders[id] = std::string(row[column]);
+    }
   }
   return genders;
 }

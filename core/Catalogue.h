@@ -18,8 +18,8 @@ const std::string* NameIn(const Word& word, const std::string& languageCode);
 // pronunciation table's text where it has one, otherwise the written name ("" when
 // the word has no name in that language or does not exist).
 std::string PronunciationOf(int id, const std::string& languageCode);
-// The grammatical gender of the French name of catalogue word `id`: "m", "f", or ""
-// for an id the catalogue does not hold.
+// The grammatical gender of the French name of catalogue word or picture-scene
+// object `id`: "m", "f", or "" for an id neither holds.
 std::string FrenchGenderOf(int id);
 
 // Side of the unscaled picture-scene marker in canvas units: an object's scale is

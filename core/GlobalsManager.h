@@ -197,11 +197,14 @@ class GlobalsManager {
   // The start-up choice: the stored language, or the one of this app's number.
   static void ChooseAppLanguage();
   static std::string GetWordName(const Word& word);
-  // The line shown under a French name whose article is elided, so that its gender
-  // shows: "une abeille" under "l'abeille", "un ours" under "l'ours". Empty for any
-  // other name, any other taught language and words outside the built-in catalogue.
+  // The line shown under a French name whose article does not show its gender:
+  // "une abeille" under "l'abeille", "un ours" under "l'ours", "féminin pluriel"
+  // under "les dents". Empty for any other name, any other taught language and
+  // words of no known gender.
   static std::string GetWordGenderLine(const Word& word);
   static std::string GetPremiumWordName(const WordPremium& word);
+  // The same line for a picture-scene object.
+  static std::string GetPremiumWordGenderLine(const WordPremium& word);
 
   // Counters.
   static int GetWordsCount();

@@ -1,6 +1,6 @@
 // The taught language: the table by app number, the start-up choice and the
-// display name of a word in the taught language, with the gender line of elided
-// French names.
+// display name of a word in the taught language, with the gender line of French
+// names whose article does not show it.
 #include <algorithm>
 #include <string_view>
 
@@ -78,18 +78,32 @@ void GlobalsManager::ChooseAppLanguage() {
 
 std::string GlobalsManager::GetWordName(const Word& word) { return DisplayName(word); }
 
+namespace {
+
+// "une abeille" for "l'abeille" (f), "masculin pluriel" for "les cheveux" (m); empty
+// for a name whose article already shows its gender.
+std::string FrenchGenderLine(const std::string& name, const std::string& gender) {
+  constexpr std::string_view kElided = "l'";
+  constexpr std::string_view kPlural = "les ";
+  if (GlobalsManager::fieldLanguage != "wordNameFr" || (gender != "m" && gender != "f")) return "";
+  if (name.starts_with(kElided)) return (gender == "m" ? "un " : "une ") + name.substr(kElided.size());
+  if (name.starts_with(kPlural)) return gender == "m" ? "masculin pluriel" : "féminin pluriel";
+  return "";
+}
+
+}  // namespace
+
 // The gender comes from the built-in table by id for the built-in category, and
 // from its package's manifest for a downloaded one.
 std::string GlobalsManager::GetWordGenderLine(const Word& word) {
-  constexpr std::string_view kElided = "l'";
   constexpr int kBuiltInCategoryID = 1;
-  const std::string& name = word.wordNameFr;
-  if (fieldLanguage != "wordNameFr" || !name.starts_with(kElided)) return "";
-  const std::string gender = word.categoryID == kBuiltInCategoryID
-                                 ? Catalogue::FrenchGenderOf(word.wordID)
-                                 : packages::FrenchGenderOf(word.categoryID, word.wordID);
-  if (gender != "m" && gender != "f") return "";
-  return (gender == "m" ? "un " : "une ") + name.substr(kElided.size());
+  return FrenchGenderLine(word.wordNameFr, word.categoryID == kBuiltInCategoryID
+                                               ? Catalogue::FrenchGenderOf(word.wordID)
+                                               : packages::FrenchGenderOf(word.categoryID, word.wordID));
+}
+
+std::string GlobalsManager::GetPremiumWordGenderLine(const WordPremium& word) {
+  return FrenchGenderLine(word.wordNameFr, Catalogue::FrenchGenderOf(word.wordID));
 }
 
 std::string GlobalsManager::GetPremiumWordName(const WordPremium& word) { return DisplayName(word); }

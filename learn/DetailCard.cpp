@@ -113,9 +113,7 @@ void DetailCard::ShowTranslations(Word& word) {
   shown_ = &word;
   Open(word, GlobalsManager::GetWordName(word));
   ShowPicture(WordPicture(word.wordID));
-  const std::string gender = GlobalsManager::GetWordGenderLine(word);
-  SetLabel(txtGender, gender);
-  txtGender->SetActive(!gender.empty());
+  ShowGender(GlobalsManager::GetWordGenderLine(word));
   LogEvent("showTranslations");
 }
 
@@ -123,7 +121,7 @@ void DetailCard::ShowTranslations(WordPremium& word) {
   shown_ = &word;
   Open(word, GlobalsManager::GetPremiumWordName(word));
   ShowPicture({});  // the object stands in its scene's picture, behind the card
-  txtGender->SetActive(false);
+  ShowGender(GlobalsManager::GetPremiumWordGenderLine(word));
   LogEvent("showTranslations");
 }
 
@@ -163,6 +161,12 @@ void DetailCard::ShowPicture(const engine::Sprite& picture) {
 }
 
 // The word's line of the answer history: box, times seen, right / wrong, last met.
+// The gender line under the name; hidden when the name's article shows the gender.
+void DetailCard::ShowGender(const std::string& line) {
+  SetLabel(txtGender, line);
+  txtGender->SetActive(!line.empty());
+}
+
 void DetailCard::ShowStatistics(int wordID) {
   const WordReview review = ReviewWords::Of(wordID);
   SetLabel(txtStatBox, review.box > 0 ? std::to_string(review.box) + " of " + std::to_string(Leitner::kBoxes) : "new");

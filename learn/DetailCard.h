@@ -86,6 +86,7 @@ class DetailCard : public engine::Behaviour {
   void Open(Record& word, const std::string& learntName);
   void ShowFavorite();
   void ShowPicture(const engine::Sprite& picture);
+  void ShowGender(const std::string& line);
   void ShowStatistics(int wordID);
   engine::GameObject* Child(const std::string& name) const;
   int* FavoriteStatus() const;

@@ -75,17 +75,17 @@ bool StartsWithAny(std::string_view text, const std::vector<std::string_view>& p
 }
 
 // le + masculine and la + feminine before a consonant or an h aspiré; l' before a
-// vowel or an h muet, whatever the gender. Every noun in h is listed as one or the other.
+// vowel or an h muet, whatever the gender; les for a plural. Every noun in h is
+// listed as one or the other. The words and the picture-scene objects alike.
 TEST_F(CatalogueTest, EveryFrenchArticleAgreesWithTheGenderAndTheFirstSound) {
   const std::vector<std::string_view> vowels = {"a", "e", "i", "o", "u", "y", "à", "â", "é", "è", "ê",
                                                 "ë", "î", "ï", "ô", "ù", "û", "ü", "œ"};
   const std::set<std::string_view> hAspire = {"hérisson", "hibou", "homard", "hyène"};
   const std::set<std::string_view> hMuet = {"hippopotame", "hirondelle"};
-  for (const Word& w : Catalogue::Words()) {
-    SCOPED_TRACE(w.wordNameFr);
-    const std::string gender = Catalogue::FrenchGenderOf(w.wordID);
+  const auto check = [&](int id, std::string_view name) {
+    SCOPED_TRACE(std::string(name));
+    const std::string gender = Catalogue::FrenchGenderOf(id);
     ASSERT_TRUE(gender == "m" || gender == "f") << "gender \"" << gender << '"';
-    const std::string_view name = w.wordNameFr;
     const std::size_t nounStart = name.starts_with("l'") ? 2 : name.find(' ') + 1;
     const std::string_view noun = name.substr(nounStart, name.find_first_of(" -", nounStart) - nounStart);
     if (noun.starts_with("h"))
@@ -93,15 +93,17 @@ TEST_F(CatalogueTest, EveryFrenchArticleAgreesWithTheGenderAndTheFirstSound) {
     const bool elides = StartsWithAny(noun, vowels) || hMuet.contains(noun);
     if (name.starts_with("l'")) {
       EXPECT_TRUE(elides) << "l' before a consonant or an h aspiré";
-    } else {
+    } else if (!name.starts_with("les ")) {
       EXPECT_EQ(name.substr(0, nounStart), gender == "m" ? "le " : "la ");
       EXPECT_FALSE(elides) << "le/la before a vowel or an h muet";
     }
-  }
+  };
+  for (const Word& w : Catalogue::Words()) check(w.wordID, w.wordNameFr);
+  for (const WordPremium& o : Catalogue::PictureSceneObjects()) check(o.wordID, o.wordNameFr);
   EXPECT_EQ(Catalogue::FrenchGenderOf(101), "");
 }
 
-TEST_F(CatalogueTest, GenderLineShowsTheIndefiniteArticleOfElidedFrenchNames) {
+TEST_F(CatalogueTest, GenderLineShowsTheGenderOfElidedAndPluralFrenchNames) {
   GlobalsManager::fieldLanguage = "wordNameFr";
   const std::vector<std::pair<int, std::string>> cases = {
       {1, "une abeille"}, {27, "un ours"}, {53, "un ours polaire"}, {99, "une étoile de mer"},
@@ -109,11 +111,31 @@ TEST_F(CatalogueTest, GenderLineShowsTheIndefiniteArticleOfElidedFrenchNames) {
   for (const auto& [id, line] : cases)
     EXPECT_EQ(GlobalsManager::GetWordGenderLine(Catalogue::Words()[static_cast<std::size_t>(id - 1)]), line) << id;
 
+  Word plural = Catalogue::Words()[0];
+  plural.wordNameFr = "les abeilles";
+  EXPECT_EQ(GlobalsManager::GetWordGenderLine(plural), "féminin pluriel");
+  plural = Catalogue::Words()[26];
+  plural.wordNameFr = "les ours";
+  EXPECT_EQ(GlobalsManager::GetWordGenderLine(plural), "masculin pluriel");
+
+  const std::map<int, std::string> objectLines = {
+      {100110, "un arbre"}, {100202, "un éléphant"}, {100206, "une autruche"}, {100307, "une étoile de mer"},
+      {100101, ""}, {100111, ""}};
+  std::size_t found = 0;
+  for (const WordPremium& object : Catalogue::PictureSceneObjects()) {
+    auto expected = objectLines.find(object.wordID);
+    if (expected == objectLines.end()) continue;
+    EXPECT_EQ(GlobalsManager::GetPremiumWordGenderLine(object), expected->second) << object.wordID;
+    ++found;
+  }
+  EXPECT_EQ(found, objectLines.size());
+
   Word stored = Catalogue::Words()[0];
   stored.categoryID = 2;
   EXPECT_EQ(GlobalsManager::GetWordGenderLine(stored), "") << "an id of another category is not the catalogue's";
   GlobalsManager::fieldLanguage = "wordNameIt";
   EXPECT_EQ(GlobalsManager::GetWordGenderLine(Catalogue::Words()[0]), "") << "l'ape: French only";
+  EXPECT_EQ(GlobalsManager::GetPremiumWordGenderLine(Catalogue::PictureSceneObjects()[9]), "") << "French only";
 }
 
 TEST_F(CatalogueTest, PronunciationIsTheTableTextOrTheWrittenName) {
