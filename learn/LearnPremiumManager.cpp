@@ -57,7 +57,7 @@ void LearnPremiumManager::ShowWord() {
   panelAction->SetActive(true);
   const WordPremium& word = CurrentWord();
   SetText(txtWord, GlobalsManager::GetPremiumWordName(word));
-  SetText(txtGender, GlobalsManager::GetPremiumWordGenderLine(word));
+  SetText(txtWordGender, GlobalsManager::GetPremiumWordGenderLine(word));
   ShowFavorite(btnFavorite, word);
   if (GlobalsManager::wordSoundStatus == 1) PlayWord(GlobalsManager::appLanguage, word.wordID);
 }
@@ -118,7 +118,7 @@ MOTMOT_REGISTER(LearnPremiumManager) {
       .Object("imgTarget", &LearnPremiumManager::imgTarget)
       .Object("txtWord", &LearnPremiumManager::txtWord)
       .Object("txtTranslate", &LearnPremiumManager::txtTranslate)
-      .Object("txtGender", &LearnPremiumManager::txtGender)
+      .Object("txtWordGender", &LearnPremiumManager::txtWordGender)
       .Object("btnListen", &LearnPremiumManager::btnListen)
       .Object("panelAction", &LearnPremiumManager::panelAction)
       .Object("btnShowWord", &LearnPremiumManager::btnShowWord)

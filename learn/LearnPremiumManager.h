@@ -21,7 +21,7 @@ class LearnPremiumManager : public Screen {
   engine::GameObject* imgTarget = nullptr;
   engine::GameObject* txtWord = nullptr;
   engine::GameObject* txtTranslate = nullptr;
-  engine::GameObject* txtGender = nullptr;
+  engine::GameObject* txtWordGender = nullptr;
   engine::GameObject* btnListen = nullptr;
   engine::GameObject* panelAction = nullptr;
   engine::GameObject* btnShowWord = nullptr;

@@ -248,6 +248,21 @@ TEST_F(PictureScenesTest, ResultListsTheVisitWithAListenButtonPerRowAndBackLeads
 // The card for a built-in object: its names in every language, each line playing
 // that language's recording of the object, no picture (the object stands in the
 // scene behind the card), and the back key closing only the card.
+// An object whose article is elided shows its gender under its name, on the panel
+// and on its card, as the words' cards do.
+TEST_F(PictureScenesTest, AnElidedObjectNameShowsItsGender) {
+  GlobalsManager::premiumGroup = 1;
+  GlobalsManager::wordSoundStatus = 0;
+  Open("learnPremium");
+  EXPECT_EQ(TextOf("txtWordGender"), "") << "le cheval: the article shows the gender";
+  for (int i = 0; i < 10 && TextOf("txtWord") != "l'arbre"; ++i) Run("click btnLearnt");
+  ASSERT_EQ(TextOf("txtWord"), "l'arbre");
+  EXPECT_EQ(TextOf("txtWordGender"), "un arbre");
+  Run("click btnTranslations");
+  ASSERT_TRUE(Visible("txtGender"));
+  EXPECT_EQ(TextOf("txtGender"), "un arbre");
+}
+
 TEST_F(PictureScenesTest, LearningOpensTheCardForTheObjectOnScreen) {
   GlobalsManager::premiumGroup = 1;
   GlobalsManager::wordSoundStatus = 0;
