@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/GlobalsManager.h"
+#include "core/Wallet.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -31,16 +32,13 @@ std::optional<int> ParseFreeCoins(std::string_view text, int balance) {
   return value;
 }
 
-// The balance as stored. The shared field is only filled from the store by the
-// start screen, so a message handled before that (on the boot frames, or while
-// the start screen has diverted to the rate dialog) would see 0 there.
-int StoredBalance() { return GlobalsManager::prefsTotalCoins.Read(); }
-
-// The balance changes only once the new value is stored.
+// The grant is added to the balance as stored: the shared field is only filled
+// from the store by the start screen, so a message handled before that (on the
+// boot frames, or while the start screen has diverted to the rate dialog) would
+// see 0 there.
 void GrantFreeCoins(int storedBalance, int coins) {
-  const int balance = storedBalance + coins;
-  GlobalsManager::prefsTotalCoins.Write(balance);
-  GlobalsManager::totalCoins = balance;
+  Wallet::SetCoins(storedBalance);
+  Wallet::AddCoins(coins);
   engine::Cloud::Analytics().SetUserProperty("totalCoins", std::to_string(GlobalsManager::totalCoins));
   GlobalsManager::UnsubscribeTopic(kFreeCoinsTopic);
   engine::LoadScene("start");
@@ -67,7 +65,7 @@ void GlobalsManager::OnMessageReceived(const engine::MessageData& data) {
   try {
     auto entry = data.find(kFreeCoinsKey);
     if (entry == data.end()) return;
-    const int balance = StoredBalance();
+    const int balance = Wallet::StoredCoins();
     if (balance > 0) return;
     std::optional<int> coins = ParseFreeCoins(entry->second, balance);
     if (!coins) {

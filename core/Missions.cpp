@@ -5,6 +5,7 @@
 #include "core/BuiltIn.h"
 #include "core/Counts.h"
 #include "core/GlobalsManager.h"
+#include "core/Wallet.h"
 #include "engine/Cloud.h"
 
 namespace {
@@ -35,8 +36,7 @@ std::shared_ptr<Mission> FindOpenMission(int missionID) {
 void Complete(Mission& mission) {
   mission.currentValue = mission.targetValue;
   mission.isCompleted = true;
-  GlobalsManager::totalCoins = SaturatingAdd(GlobalsManager::totalCoins, mission.coins);
-  GlobalsManager::prefsTotalCoins.Write(GlobalsManager::totalCoins);
+  Wallet::AddCoins(mission.coins);
 }
 
 void AdvanceMasterGamer() {

@@ -15,6 +15,7 @@
 
 #include "core/BuiltIn.h"
 #include "core/GlobalsManager.h"
+#include "core/Wallet.h"
 #include "engine/Log.h"
 #include "engine/Utf8.h"
 
@@ -381,6 +382,9 @@ void GlobalsManager::ResetTypeWords() { ResetWordStatus(&Word::typeStatus); }
 
 namespace {
 
+// The coins a new install, or data under another version marker, starts with.
+constexpr int kFirstCoins = 20;
+
 // A marker as a version writes it: printable ASCII without spaces. Anything else
 // (damaged bytes read as U+FFFD, control characters) is an unreadable marker.
 bool IsReadableMarker(const std::string& marker) {
@@ -422,6 +426,5 @@ void GlobalsManager::ApplyVersionMarker() {
   if (!KeepCopyBeforeReplacing(marked ? (marker.empty() ? "empty" : marker) : "unmarked")) return;
   if (foreign) engine::Prefs().DeleteAll();
   prefsAppVersion.Write(appVersion);
-  totalCoins = 20;
-  prefsTotalCoins.Write(totalCoins);
+  Wallet::SetCoins(kFirstCoins);
 }

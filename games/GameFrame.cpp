@@ -3,9 +3,9 @@
 
 #include "core/AnswerHistory.h"
 #include "core/Codes.h"
-#include "core/Counts.h"
 #include "core/GlobalsManager.h"
 #include "core/SoundManager.h"
+#include "core/Wallet.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
@@ -106,9 +106,8 @@ bool GameFrame::SetCompletesCategory() const {
 }
 
 void GameFrame::PayCheckpoint(int gain) {
-  GlobalsManager::points = SaturatingAdd(GlobalsManager::points, gain);
+  Wallet::AddPoints(gain);
   GlobalsManager::ProcessMissionIncrement(Rules().missionID, gain);
-  GlobalsManager::prefsPoints.Write(GlobalsManager::points);
   for (int missionID : kPointMissions) GlobalsManager::ProcessMissionValue(missionID, GlobalsManager::points);
   ShowCoins();
 }
@@ -134,13 +133,12 @@ void GameFrame::OpenRewardPanel() {
   HidePlayObjects();
   panelReward->SetActive(true);
   SetText(txtCoinsCount, "You have " + std::to_string(GlobalsManager::totalCoins) + " coins");
-  btnUseCoins->GetComponent<engine::Button>()->interactable = GlobalsManager::totalCoins > 0;
+  btnUseCoins->GetComponent<engine::Button>()->interactable = Wallet::CanPay(GlobalsManager::useCoins);
 }
 
 void GameFrame::UseCoins() {
+  if (!Wallet::Pay(GlobalsManager::useCoins)) return;
   btnUseCoins->GetComponent<engine::Button>()->interactable = false;
-  GlobalsManager::totalCoins = SaturatingAdd(GlobalsManager::totalCoins, -static_cast<long long>(GlobalsManager::useCoins));
-  GlobalsManager::prefsTotalCoins.Write(GlobalsManager::totalCoins);
   ShowCoins();
   GlobalsManager::getReward = true;
   GlobalsManager::resumeReady = true;

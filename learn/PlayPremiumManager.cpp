@@ -4,6 +4,7 @@
 #include "core/AnswerHistory.h"
 #include "core/Codes.h"
 #include "core/Translation.h"
+#include "core/Wallet.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "learn/PictureScene.h"
@@ -130,8 +131,7 @@ void PlayPremiumManager::ReachCheckpoint() {
   checkpoint->SetActive(true);
   const int gain = static_cast<int>(successList.size()) * GlobalsManager::premiumPoint;
   SetText(txtPoints, "+" + std::to_string(gain) + "  points");
-  GlobalsManager::points += gain;
-  GlobalsManager::prefsPoints.Write(GlobalsManager::points);
+  Wallet::AddPoints(gain);
   SetText(txtCheckpoint, "Checkpoint \nCongratulations!");
   txtCheckpoint->SetActive(true);
   imgPoints->SetActive(true);

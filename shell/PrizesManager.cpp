@@ -2,6 +2,7 @@
 #include "shell/PrizesManager.h"
 
 #include "core/GlobalsManager.h"
+#include "core/Wallet.h"
 #include "engine/Cloud.h"
 #include "engine/Registry.h"
 #include "engine/Services.h"
@@ -54,8 +55,7 @@ void PrizesManager::Claim(const Prize& prize) {
   engine::PlatformServices().OpenURL(prize.address);
   prize.claimKey.Write(1);
   prize.button->GetComponent<engine::Button>()->interactable = false;
-  GlobalsManager::totalCoins += prize.coins;
-  GlobalsManager::prefsTotalCoins.Write(GlobalsManager::totalCoins);
+  Wallet::AddCoins(prize.coins);
   GlobalsManager::countPrizes -= 1;
   GlobalsManager::prefsCountPrizes.Write(GlobalsManager::countPrizes);
   CompletePrize(prize.check);

@@ -5,6 +5,7 @@
 #include "core/Codes.h"
 #include "core/GlobalsManager.h"
 #include "core/ReviewWords.h"
+#include "core/Wallet.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
@@ -89,7 +90,7 @@ void StartManager::ReadRateReminder() {
   if (remind == "maybe") GlobalsManager::prefsRateRemind.Write("maybe");
   GlobalsManager::rateRemind = remind;
   GlobalsManager::rateCounter = GlobalsManager::prefsRateCounter.Read();
-  GlobalsManager::points = GlobalsManager::prefsPoints.Read();
+  Wallet::ReadStored();
 }
 
 // Opens the rate dialog in place of the rest of the set-up once the points pass a
@@ -105,7 +106,6 @@ bool StartManager::OfferRateDialog() {
 }
 
 void StartManager::ReadCoinsAndPrizes() {
-  GlobalsManager::totalCoins = GlobalsManager::prefsTotalCoins.Read();
   GlobalsManager::countPrizes = GlobalsManager::prefsCountPrizes.Read();
   SetText(countPrizes, std::to_string(GlobalsManager::countPrizes));
   if (GlobalsManager::countPrizes < 1) btnPrizes->SetActive(false);

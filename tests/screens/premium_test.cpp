@@ -4,6 +4,7 @@
 // the object's own pixels in the composed background.
 #include <cctype>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -417,6 +418,20 @@ TEST_F(PlayPremiumTest, ThirdFindFillsThreeFifthsAndTheFifthReachesTheCheckpoint
   EXPECT_FALSE(Visible("btnContinue"));
   Run("wait 1.6");
   EXPECT_TRUE(Visible("btnContinue"));
+}
+
+TEST_F(PlayPremiumTest, PointsFoundAtTheTopOfTheRangeStopThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  UseScene(8);
+  GlobalsManager::points = kMax - 2;
+  Open("playPremium");
+  for (int find = 1; find <= 5; ++find) {
+    FindRight();
+    FinishTurn();
+  }
+  EXPECT_TRUE(Visible("checkpoint"));
+  EXPECT_EQ(GlobalsManager::points, kMax);
+  EXPECT_EQ(engine::Prefs().GetInt("points"), kMax);
 }
 
 TEST_F(PlayPremiumTest, LeavingAfterFourFindsAddsNoPointsAndKeepsEveryPlayStatus) {

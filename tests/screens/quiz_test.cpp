@@ -237,13 +237,13 @@ TEST_F(QuizTest, UseCoinsReplaysTheSameTurnForTenCoins) {
   EXPECT_NE(Quiz().targetWord, asked);
 }
 
-TEST_F(QuizTest, TheContinueButtonFollowsTheCoinBalance) {
+TEST_F(QuizTest, TheContinueButtonIsOfferedOnlyWhenTheBalanceCoversItsPrice) {
   struct Case {
     int coins;
     bool usable;
     int after;  // balance after paying, when usable
   };
-  for (Case c : {Case{0, false, 0}, Case{-5, false, -5}, Case{5, true, -5}, Case{30, true, 20}}) {
+  for (Case c : {Case{0, false, 0}, Case{5, false, 5}, Case{9, false, 9}, Case{10, true, 0}, Case{30, true, 20}}) {
     SCOPED_TRACE(c.coins);
     Fresh();
     GlobalsManager::totalCoins = c.coins;
@@ -261,7 +261,7 @@ TEST_F(QuizTest, TheContinueButtonFollowsTheCoinBalance) {
     EXPECT_EQ(GlobalsManager::totalCoins, c.after);
     PickWrong();
     EXPECT_EQ(TextOf("txtCoinsCount"), "You have " + std::to_string(c.after) + " coins");
-    EXPECT_EQ(Interactable("btnUseCoins"), c.after > 0);
+    EXPECT_EQ(Interactable("btnUseCoins"), c.after >= GlobalsManager::useCoins);
   }
 }
 

@@ -1,5 +1,6 @@
 // Screen tests of the shell around the start screen: settings, missions, prizes,
 // sibling apps, the quit and rate dialogs, and the start screen's ways to them.
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -184,6 +185,16 @@ TEST_F(ShellTest, AllFourPrizesPayFiftyCoinsOnceAndHideTheHubButton) {
   engine::Prefs().SetString("rateRemind", "no");
   Open("start");
   EXPECT_FALSE(Shown("btnPrizes"));
+}
+
+TEST_F(ShellTest, APrizeClaimedAtTheTopOfTheBalanceStopsThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  engine::Prefs().SetInt("totalCoins", kMax - 5);
+  GlobalsManager::totalCoins = kMax - 5;
+  Open("prizes");
+  Run("click btnYoutube");
+  EXPECT_EQ(GlobalsManager::totalCoins, kMax);
+  EXPECT_EQ(Pref("totalCoins"), kMax);
 }
 
 TEST_F(ShellTest, EachClaimShowsItsCheckMarkFiveSecondsLaterAndAtOnceOnTheNextVisit) {

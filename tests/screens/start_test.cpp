@@ -186,6 +186,17 @@ TEST_F(StartTest, PlayerWithoutCoinsListensForFreeCoins) {
   EXPECT_EQ(push_->requests, std::vector<std::string>{"subscribe freecoins"});
 }
 
+TEST_F(StartTest, ANegativeStoredBalanceOrScoreReadsAndIsStoredAsZero) {
+  engine::Prefs().SetString("appVersion", "iap3");
+  engine::Prefs().SetInt("totalCoins", -5);
+  engine::Prefs().SetInt("points", -40);
+  Open("start");
+  EXPECT_EQ(TextOf("txtCoinsCount"), "0\ngame coins");
+  EXPECT_EQ(TextOf("txtPoints"), "0 pts");
+  EXPECT_EQ(engine::Prefs().GetInt("totalCoins", -1), 0);
+  EXPECT_EQ(engine::Prefs().GetInt("points", -1), 0);
+}
+
 TEST_F(StartTest, StoredSwitchesAreRead) {
   engine::Prefs().SetInt("wordSoundStatus", 0);
   engine::Prefs().SetInt("vibrationStatus", 0);
