@@ -185,7 +185,9 @@ void PrefStore::DeleteAll() {
   answers_.emplace();
 }
 
-void PrefStore::AppendAnswer(const AnswerRow& row) {
+void PrefStore::AppendAnswer(const AnswerRow& given) {
+  AnswerRow row = given;
+  row.time = HeldAnswerTime(row.time);
   pending_->answers.push_back(row);
   if (answers_) answers_->push_back(row);
 }

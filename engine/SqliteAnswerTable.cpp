@@ -128,7 +128,7 @@ std::vector<AnswerRow> PrefBackend::ReadAnswers() {
                        .mode = std::string(mode ? mode : "", static_cast<size_t>(sqlite3_column_bytes(row, 1))),
                        .right = sqlite3_column_int(row, 2) != 0,
                        .tolerant = sqlite3_column_int(row, 3) != 0,
-                       .time = sqlite3_column_int64(row, 4)});
+                       .time = HeldAnswerTime(sqlite3_column_int64(row, 4))});
   }
   return answers;
 }

@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "engine/AnswerRow.h"
+
 namespace engine {
 
 std::optional<std::int64_t>& WallClock::Frozen() {
@@ -11,9 +13,9 @@ std::optional<std::int64_t>& WallClock::Frozen() {
 }
 
 std::int64_t WallClock::Now() {
-  if (Frozen()) return *Frozen();
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  if (Frozen()) return HeldAnswerTime(*Frozen());
+  return HeldAnswerTime(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
 void WallClock::Set(std::int64_t secondsSinceEpoch) { Frozen() = secondsSinceEpoch; }

@@ -10,7 +10,8 @@ namespace engine {
 
 class WallClock {
  public:
-  // The current time in whole seconds since the epoch.
+  // The current time in whole seconds since the epoch, held within the times an
+  // answer can carry (AnswerRow.h).
   static std::int64_t Now();
   // Freezes the clock at `secondsSinceEpoch`.
   static void Set(std::int64_t secondsSinceEpoch);

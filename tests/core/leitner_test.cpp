@@ -2,12 +2,14 @@
 // moved wall clock, the table of answer sequences with their box and due date,
 // and the order of the words due.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "CoreFixture.h"
 #include "core/AnswerHistory.h"
 #include "core/Leitner.h"
+#include "core/ReviewWords.h"
 #include "engine/WallClock.h"
 
 namespace {
@@ -101,6 +103,18 @@ TEST_F(LeitnerTest, AnswerSequencesGiveTheirBoxAndDueDate) {
     EXPECT_EQ(review.wrong, c.wrong);
     EXPECT_EQ(review.last, kStart + c.steps.back().at);
   }
+}
+
+TEST_F(LeitnerTest, AnswersFarInTheFutureScheduleWithoutOverflow) {
+  engine::WallClock::Set(std::numeric_limits<std::int64_t>::max() - 10);
+  AnswerHistory::RecordAnswer(7, answer_mode::learn, true);
+  AnswerHistory::RecordAnswer(7, answer_mode::quiz, false);
+  EXPECT_EQ(AnswerHistory::Answers().back().time, engine::kLatestAnswerTime);
+  const WordReview review = ReviewWords::Of(7);
+  EXPECT_EQ(review.box, 1);
+  EXPECT_EQ(review.due, engine::kLatestAnswerTime + kDay);
+  EXPECT_TRUE(ReviewWords::Due().empty());
+  EXPECT_EQ(ReviewWords::LearntPerDay(7).size(), 7u);
 }
 
 TEST_F(LeitnerTest, TheWordsDueComeLongestOverdueFirst) {

@@ -46,7 +46,7 @@ class AnswerTableTest : public testing::Test {
 
 TEST_F(AnswerTableTest, AnswersAreWrittenWithTheFramesKeysAndReadBackInOrder) {
   const std::vector<AnswerRow> rows = {Row(3, "quiz", true, 100), Row(1, "learn", false, 101),
-                                       {.wordID = 7, .mode = "type", .right = true, .tolerant = true, .time = 1LL << 40}};
+                                       {.wordID = 7, .mode = "type", .right = true, .tolerant = true, .time = kLatestAnswerTime}};
   PrefStore store(path_);
   store.SetInt("points", 7);
   for (const AnswerRow& row : rows) store.AppendAnswer(row);
@@ -102,6 +102,28 @@ TEST_F(AnswerTableTest, AFileFromBeforeTheHistoryOpensWithAnEmptyOne) {
   store.AppendAnswer(Row(1, "quiz", true, 1));
   ASSERT_TRUE(store.Commit());
   EXPECT_EQ(StoredAnswers().size(), 1u);
+}
+
+TEST_F(AnswerTableTest, TimesOutsideTheYearsAnAnswerCanHaveAreHeldAtTheirEnds) {
+  {
+    PrefStore store(path_);
+    store.AppendAnswer(Row(1, "quiz", true, 100));
+    ASSERT_TRUE(store.Commit());
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO answers(wordID, mode, correct, tolerant, time) VALUES"
+                         "(2, 'quiz', 1, 0, 9223372036854775807), (3, 'quiz', 1, 0, -9223372036854775808)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  PrefStore store(path_);
+  store.AppendAnswer(Row(4, "quiz", true, -1));
+  const std::vector<AnswerRow> expected = {Row(1, "quiz", true, 100), Row(2, "quiz", true, kLatestAnswerTime),
+                                           Row(3, "quiz", true, 0), Row(4, "quiz", true, 0)};
+  EXPECT_EQ(store.Answers(), expected);
 }
 
 TEST_F(AnswerTableTest, ANewFileHoldsExactlyItsContentsWithNoLogBeside) {
