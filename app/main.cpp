@@ -7,9 +7,9 @@
 #include <malloc.h>
 #endif
 
+#include "app/BackupCommand.h"
 #include "app/Game.h"
 #include "app/Options.h"
-#include "platform/desktop/BackupCommand.h"
 #include "platform/desktop/PushCommand.h"
 
 namespace {
@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
 #endif
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "push") return RunPush({args.begin() + 1, args.end()});
-  if (!args.empty() && args[0] == "export") return desktop::RunExportCommand({args.begin() + 1, args.end()}, DefaultDataDir());
-  if (!args.empty() && args[0] == "import") return desktop::RunImportCommand({args.begin() + 1, args.end()}, DefaultDataDir());
+  if (!args.empty() && args[0] == "export") return backup::RunExportCommand({args.begin() + 1, args.end()}, DefaultDataDir());
+  if (!args.empty() && args[0] == "import") return backup::RunImportCommand({args.begin() + 1, args.end()}, DefaultDataDir());
   ParsedOptions parsed = ParseOptions(args);
   if (parsed.help) {
     std::cout << UsageText();

@@ -20,7 +20,7 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/PrefStore.h"
-#include "platform/desktop/BackupCommand.h"
+#include "app/BackupCommand.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void MakeHistoryStore() {
 void BM_Export100k(benchmark::State& state) {
   std::ostringstream out, err;
   for (auto _ : state)
-    if (desktop::RunExportCommand({"--data-dir", HistoryDir().string(), ExportFile().string()}, {}, out, err) != 0)
+    if (backup::RunExportCommand({"--data-dir", HistoryDir().string(), ExportFile().string()}, {}, out, err) != 0)
       return state.SkipWithError(err.str().c_str());
 }
 
@@ -83,7 +83,7 @@ void BM_Import100k(benchmark::State& state) {
   std::ostringstream out, err;
   const fs::path target = BenchFolder() / "imported";
   for (auto _ : state)
-    if (desktop::RunImportCommand({"--data-dir", target.string(), ExportFile().string()}, {}, out, err) != 0)
+    if (backup::RunImportCommand({"--data-dir", target.string(), ExportFile().string()}, {}, out, err) != 0)
       return state.SkipWithError(err.str().c_str());
 }
 
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   fs::create_directories(BenchFolder());
   MakeHistoryStore();
   std::ostringstream out, err;
-  desktop::RunExportCommand({"--data-dir", HistoryDir().string(), ExportFile().string()}, {}, out, err);
+  backup::RunExportCommand({"--data-dir", HistoryDir().string(), ExportFile().string()}, {}, out, err);
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

@@ -18,7 +18,7 @@
 namespace engine {
 
 // Raised with the table's layout changes, so that a module of another build is refused.
-inline constexpr int kNetModuleVersion = 1;
+inline constexpr int kNetModuleVersion = 2;
 inline constexpr const char* kNetModuleEntry = "motmot_net_module";
 inline constexpr const char* kNetModuleFileName = "motmot-net.so";
 
@@ -32,6 +32,11 @@ struct NetModuleTable {
                                const UnpackLimits& limits, const std::atomic<bool>* cancel);
   std::string (*sha256Of)(std::string_view bytes);
   std::string (*sha256OfFile)(const std::filesystem::path& file);
+  // SHA-256 of bytes given in pieces: a context from start, fed by add, and
+  // freed by finish, which gives the lower-case hex digest.
+  void* (*sha256Start)();
+  void (*sha256Add)(void* context, const char* bytes, std::size_t size);
+  std::string (*sha256Finish)(void* context);
 };
 
 // The entry's type: the table, or nullptr when `version` is not the module's.

@@ -2,6 +2,8 @@
 // entry path check is in EntryPath.cpp.
 #include "engine/PackageArchive.h"
 
+#include <utility>
+
 #include "engine/NetModule.h"
 
 namespace engine {
@@ -26,5 +28,15 @@ std::string UnpackArchive(const std::filesystem::path& archive, const std::files
 std::string Sha256Of(std::string_view bytes) { return ModuleForChecksum().sha256Of(bytes); }
 
 std::string Sha256OfFile(const std::filesystem::path& file) { return ModuleForChecksum().sha256OfFile(file); }
+
+Sha256Stream::Sha256Stream() : module_(&ModuleForChecksum()), context_(module_->sha256Start()) {}
+
+Sha256Stream::~Sha256Stream() {
+  if (context_) module_->sha256Finish(context_);
+}
+
+void Sha256Stream::Add(std::string_view bytes) { module_->sha256Add(context_, bytes.data(), bytes.size()); }
+
+std::string Sha256Stream::Finish() { return module_->sha256Finish(std::exchange(context_, nullptr)); }
 
 }  // namespace engine

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+struct NetModuleTable;
+
 struct UnpackLimits {
   std::uint64_t maxBytes = 64ull * 1024 * 1024;
   std::size_t maxEntries = 5000;
@@ -33,5 +35,23 @@ std::string UnpackArchive(const std::filesystem::path& archive, const std::files
 std::string Sha256OfFile(const std::filesystem::path& file);
 // Lower-case hex SHA-256 of `bytes`.
 std::string Sha256Of(std::string_view bytes);
+
+// Lower-case hex SHA-256 of bytes handed over in pieces, for what is too large to
+// hold at once. Throws NetModuleError when the module cannot be opened.
+class Sha256Stream {
+ public:
+  Sha256Stream();
+  ~Sha256Stream();
+  Sha256Stream(const Sha256Stream&) = delete;
+  Sha256Stream& operator=(const Sha256Stream&) = delete;
+
+  void Add(std::string_view bytes);
+  // The digest of every piece added; the stream takes no more after it.
+  std::string Finish();
+
+ private:
+  const NetModuleTable* module_;
+  void* context_;
+};
 
 }  // namespace engine

@@ -133,22 +133,73 @@ std::vector<AnswerRow> PrefBackend::ReadAnswers() {
   return answers;
 }
 
-void PrefBackend::WriteNewFile(const std::string& path, const PrefChanges& contents) {
+void PrefBackend::ReadConsistently(
+    const std::function<void(std::map<std::string, int>, std::map<std::string, std::string>)>& keys,
+    const std::function<void(const AnswerRow&)>& answer) {
+  Execute("BEGIN", "cannot start reading");
+  struct EndRead {
+    sqlite3* db;
+    ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+  } endRead{db_.get()};
+  std::map<std::string, int> ints;
+  std::map<std::string, std::string> strings;
+  LoadInto(ints, strings);
+  keys(std::move(ints), std::move(strings));
+  if (!HasAnswerTable()) return;
+  Prepared read(db_.get(), path_, "SELECT wordID, mode, correct, tolerant, time FROM answers ORDER BY id");
+  sqlite3_stmt* row = read.get();
+  AnswerRow current;
+  while (read.Next("cannot read the answer history")) {
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+    current.wordID = sqlite3_column_int(row, 0);
+    current.mode.assign(mode ? mode : "", static_cast<size_t>(sqlite3_column_bytes(row, 1)));
+    current.right = sqlite3_column_int(row, 2) != 0;
+    current.tolerant = sqlite3_column_int(row, 3) != 0;
+    current.time = HeldAnswerTime(sqlite3_column_int64(row, 4));
+    answer(current);
+  }
+}
+
+PrefBackend::NewFile::NewFile(const std::string& path) {
   std::error_code ignored;
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ignored);
-  {
-    PrefBackend file(path);
-    if (!file.IsWritable()) throw PrefBackendError(file.WriteProblem());
-    // Nothing reads the file before it is complete: it is written without a
-    // journal and flushed once, at the end.
-    file.Execute("PRAGMA journal_mode=OFF", "cannot turn off the journal");
-    file.Execute("PRAGMA synchronous=OFF", "cannot turn off syncs");
-    file.Execute("PRAGMA cache_size=-65536", "cannot enlarge the cache");
-    file.Write(contents);
-    file.Execute("PRAGMA journal_mode=WAL", "cannot switch back to write-ahead logging");
-  }
+  file_ = std::make_unique<PrefBackend>(path);
+  if (!file_->IsWritable()) throw PrefBackendError(file_->WriteProblem());
+  // Nothing reads the file before it is complete: it is written without a
+  // journal and flushed once, at the end.
+  file_->Execute("PRAGMA journal_mode=OFF", "cannot turn off the journal");
+  file_->Execute("PRAGMA synchronous=OFF", "cannot turn off syncs");
+  file_->BeginTransaction();
+  batch_.reserve(kBatchRows);
+}
+
+PrefBackend::NewFile::~NewFile() {
+  if (file_) file_->RollBackIfOpen();
+}
+
+void PrefBackend::NewFile::Append(const AnswerRow& row) {
+  batch_.push_back(row);
+  if (batch_.size() < kBatchRows) return;
+  file_->AppendAnswers(batch_);
+  batch_.clear();
+}
+
+void PrefBackend::NewFile::Finish(const PrefChanges& keys) {
+  const std::string path = file_->path_;
+  file_->AppendAnswers(batch_);
+  batch_.clear();
+  file_->WriteKeys(keys);
+  file_->CommitTransaction();
+  file_->Execute("PRAGMA journal_mode=WAL", "cannot switch back to write-ahead logging");
+  file_.reset();
   if (std::filesystem::exists(path + "-wal")) throw PrefBackendError(path + ": the log was not folded into the file");
   if (!SyncFile(path)) throw PrefBackendError(path + ": cannot flush the file to disk");
+}
+
+void PrefBackend::WriteNewFile(const std::string& path, const PrefChanges& contents) {
+  NewFile file(path);
+  for (const AnswerRow& row : contents.answers) file.Append(row);
+  file.Finish(contents);
 }
 
 }  // namespace engine

@@ -139,6 +139,24 @@ PrefBackend::PrefBackend(const std::string& path) : path_(path) {
   }
 }
 
+// A file without a log is read as it is, without locks, which leaves nothing
+// beside it; one with the log of a game that did not quit needs SQLite's shared
+// memory file to read the log.
+PrefBackend::PrefBackend(const std::string& path, ReadOnlyTag) : path_(path) {
+  std::error_code error;
+  const std::string log = path_ + "-wal";
+  if (std::filesystem::exists(log, error) && std::filesystem::file_size(log, error) > 0)
+    OpenReadOnly();
+  else
+    OpenImmutable();
+  writeProblem_ = path_ + ": opened only to be read";
+  writeProblemCode_ = SQLITE_READONLY;
+}
+
+std::unique_ptr<PrefBackend> PrefBackend::ForReading(const std::string& path) {
+  return std::unique_ptr<PrefBackend>(new PrefBackend(path, ReadOnlyTag{}));
+}
+
 PrefBackend::~PrefBackend() = default;
 
 void PrefBackend::CreateParentFolders() const {
@@ -237,6 +255,17 @@ void PrefBackend::WriteInTransaction(const PrefChanges& changes) {
     s.clearStrings.Run("cannot erase the strings");
     ClearAnswers();
   }
+  WriteKeys(changes);
+  AppendAnswers(changes.answers);
+  s.commit.Run("cannot commit");
+}
+
+void PrefBackend::BeginTransaction() { statements_->begin.Run("cannot start a transaction"); }
+
+void PrefBackend::CommitTransaction() { statements_->commit.Run("cannot commit"); }
+
+void PrefBackend::WriteKeys(const PrefChanges& changes) {
+  Statements& s = *statements_;
   for (const auto& [key, value] : changes.ints) {
     if (value)
       s.putInt.Bind(1, key).Bind(2, *value).Run("cannot write an int");
@@ -249,8 +278,6 @@ void PrefBackend::WriteInTransaction(const PrefChanges& changes) {
     else
       s.deleteString.Bind(1, key).Run("cannot delete a string");
   }
-  AppendAnswers(changes.answers);
-  s.commit.Run("cannot commit");
 }
 
 namespace {

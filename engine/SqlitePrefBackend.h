@@ -2,6 +2,7 @@
 // key, and writes one frame's changes in a single durable transaction. The same
 // file holds the answer history, appended in that transaction.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,9 +63,37 @@ class PrefBackend {
 
   // The answer history in the order it was written (empty when the file has none).
   std::vector<AnswerRow> ReadAnswers();
-  // Writes a new file at `path` (replacing one there) that holds exactly
-  // `contents`, and flushes it to disk before returning. Meant for a file that
-  // nothing else has open, to be renamed into place once complete.
+
+  // Opens an existing file only to read it: nothing is created, checked or
+  // changed, and a file without a log is read without locks, so a read-only
+  // folder can be read. Throws as the constructor does.
+  static std::unique_ptr<PrefBackend> ForReading(const std::string& path);
+  // Hands over every key, then every answer in the order written, all read in one
+  // read transaction, so they are one moment of the file even while a game writes.
+  void ReadConsistently(
+      const std::function<void(std::map<std::string, int>, std::map<std::string, std::string>)>& keys,
+      const std::function<void(const AnswerRow&)>& answer);
+
+  // A new file at `path` (replacing one there), written in one transaction and
+  // flushed to disk when finished: answers as they come, then the keys. Meant for
+  // a file that nothing else has open, to be renamed into place once complete;
+  // one left unfinished holds nothing.
+  class NewFile {
+   public:
+    explicit NewFile(const std::string& path);
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    void Append(const AnswerRow& row);
+    // Writes `keys` (their ints and strings), commits and flushes the file.
+    void Finish(const PrefChanges& keys);
+
+   private:
+    std::unique_ptr<PrefBackend> file_;
+    std::vector<AnswerRow> batch_;
+  };
+  // A NewFile holding exactly `contents`.
   static void WriteNewFile(const std::string& path, const PrefChanges& contents);
 
  private:
@@ -77,6 +106,9 @@ class PrefBackend {
     void operator()(AnswerStatements* statements) const;
   };
 
+  struct ReadOnlyTag {};
+  PrefBackend(const std::string& path, ReadOnlyTag);
+
   void CreateParentFolders() const;
   void CreateWhenMissing();
   void RemoveStaleDrafts() const;
@@ -87,6 +119,9 @@ class PrefBackend {
   void CheckIntegrity();
   void Execute(const char* sql, const char* what);
   void WriteInTransaction(const PrefChanges& changes);
+  void WriteKeys(const PrefChanges& changes);
+  void BeginTransaction();
+  void CommitTransaction();
   void RollBackIfOpen();
   void CreateAnswerTable();
   bool HasAnswerTable();

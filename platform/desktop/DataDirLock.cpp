@@ -42,9 +42,13 @@ std::optional<DataDirLock> DataDirLock::Shared(const std::filesystem::path& data
   return std::nullopt;
 }
 
-std::optional<DataDirLock> DataDirLock::Exclusive(const std::filesystem::path& dataDir, std::string& error) {
+std::optional<DataDirLock> DataDirLock::Exclusive(const std::filesystem::path& dataDir, std::string& error,
+                                                   bool* cannotBeMade) {
   const int fd = OpenLockFile(dataDir, error);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    if (cannotBeMade) *cannotBeMade = true;
+    return std::nullopt;
+  }
   if (Flock(fd, LOCK_EX | LOCK_NB) == 0) return DataDirLock(fd);
   error = errno == EWOULDBLOCK ? "a game is running with the data directory " + dataDir.string() + "; quit it first"
                                : "cannot lock " + (dataDir / kFileName).string() + ": " + std::strerror(errno);

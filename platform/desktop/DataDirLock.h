@@ -17,8 +17,10 @@ class DataDirLock {
   // The game's lock. Waits while an export or import holds the directory; on a
   // directory where no lock file can be made, returns nothing and sets `error`.
   static std::optional<DataDirLock> Shared(const std::filesystem::path& dataDir, std::string& error);
-  // The lock of export and import; nothing (with `error` set) while a game runs.
-  static std::optional<DataDirLock> Exclusive(const std::filesystem::path& dataDir, std::string& error);
+  // The lock of export and import; nothing (with `error` set) while a game runs,
+  // or when the lock file cannot be made (then `cannotBeMade` is set, when given).
+  static std::optional<DataDirLock> Exclusive(const std::filesystem::path& dataDir, std::string& error,
+                                              bool* cannotBeMade = nullptr);
 
   DataDirLock(DataDirLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   DataDirLock& operator=(DataDirLock&&) = delete;

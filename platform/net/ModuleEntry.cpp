@@ -7,7 +7,8 @@
 extern "C" __attribute__((visibility("default"))) const engine::NetModuleTable* motmot_net_module(int version) {
   static constexpr engine::NetModuleTable kTable{
       engine::kNetModuleVersion, net::CurlDownloadToMemory, net::CurlDownloadToFile, net::UnpackWithLibarchive,
-      net::Sha256Of,             net::Sha256OfFile,
+      net::Sha256Of,             net::Sha256OfFile,       net::Sha256Start,          net::Sha256Add,
+      net::Sha256Finish,
   };
   return version == engine::kNetModuleVersion ? &kTable : nullptr;
 }

@@ -21,5 +21,8 @@ std::string UnpackWithLibarchive(const std::filesystem::path& archive, const std
 
 std::string Sha256Of(std::string_view bytes);
 std::string Sha256OfFile(const std::filesystem::path& file);
+void* Sha256Start();
+void Sha256Add(void* context, const char* bytes, std::size_t size);
+std::string Sha256Finish(void* context);
 
 }  // namespace net

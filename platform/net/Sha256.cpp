@@ -29,6 +29,27 @@ std::string Sha256Of(std::string_view bytes) {
   return ToHex(digest.data(), length);
 }
 
+void* Sha256Start() {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  if (ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1) return ctx;
+  EVP_MD_CTX_free(ctx);
+  return nullptr;
+}
+
+void Sha256Add(void* context, const char* bytes, std::size_t size) {
+  if (context && size > 0) EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context), bytes, size);
+}
+
+std::string Sha256Finish(void* context) {
+  if (!context) return "";
+  auto* ctx = static_cast<EVP_MD_CTX*>(context);
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  const bool done = EVP_DigestFinal_ex(ctx, digest.data(), &length) == 1;
+  EVP_MD_CTX_free(ctx);
+  return done ? ToHex(digest.data(), length) : "";
+}
+
 std::string Sha256OfFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return "";

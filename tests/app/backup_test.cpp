@@ -1,7 +1,8 @@
 // The export and import commands: a round trip into a fresh data directory, the
 // backup of the replaced store, a table of damaged documents each refused with
-// its line and the store left byte for byte as it was, and the refusal while a
-// game holds the data directory.
+// its line and the store left byte for byte as it was, each limit refused alike
+// both ways, imported version markers brought to this release, an export from a
+// read-only folder, and the refusal while a game holds the data directory.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,9 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/BackupCommand.h"
+#include "core/GlobalsManager.h"
 #include "core/ProgressDocument.h"
 #include "engine/PrefStore.h"
-#include "platform/desktop/BackupCommand.h"
 #include "platform/desktop/DataDirLock.h"
 
 namespace {
@@ -77,11 +79,15 @@ class BackupTest : public testing::Test {
     return snapshot;
   }
 
-  int Export(const fs::path& dir, const fs::path& file) {
-    return desktop::RunExportCommand({"--data-dir", dir.string(), file.string()}, root_ / "unused", out_, err_);
+  int Export(const fs::path& dir, const fs::path& file, const ProgressLimits& limits = {}) {
+    return backup::RunExportCommand({"--data-dir", dir.string(), file.string()}, root_ / "unused", out_, err_, limits);
   }
-  int Import(const fs::path& dir, const fs::path& file) {
-    return desktop::RunImportCommand({file.string(), "--data-dir", dir.string()}, root_ / "unused", out_, err_);
+  int Import(const fs::path& dir, const fs::path& file, const ProgressLimits& limits = {}) {
+    return backup::RunImportCommand({file.string(), "--data-dir", dir.string()}, root_ / "unused", out_, err_, limits);
+  }
+  void ClearOutput() {
+    out_.str("");
+    err_.str("");
   }
 
  public:
@@ -89,7 +95,7 @@ class BackupTest : public testing::Test {
     return {{{"points", 14}, {"totalCoins", 20}}, {{"appVersion", "iap3"}}, {Row(1, "learn", true, 1000)}};
   }
   static ProgressSnapshot New() {
-    return {{{"points", 91}, {"totalCoins", -5}, {"coinsYoutube", 1}},
+    return {{{"points", 91}, {"totalCoins", 5}, {"coinsYoutube", 1}},
             {{"appVersion", "iap3"},
              {"appLanguage", "fr"},
              {"words", R"({"Items":[{"wordID":1,"wordNameFr":"l'abeille","wordNameAr":"نحلة","learnStatus":1}]})"}},
@@ -114,7 +120,7 @@ TEST_F(BackupTest, ExportThenImportIntoAFreshDirectoryGivesTheSameProgress) {
   EXPECT_EQ(StoreOf(fresh), New());
   EXPECT_EQ(engine::PrefStore((fresh / "prefs.sqlite").string()).Dump(),
             engine::PrefStore((from / "prefs.sqlite").string()).Dump());
-  EXPECT_FALSE(fs::exists(fresh / desktop::kBackupFileName));  // nothing was there to keep
+  EXPECT_FALSE(fs::exists(fresh / backup::kBackupFileName));  // nothing was there to keep
 }
 
 TEST_F(BackupTest, ImportOverProgressKeepsTheOldStoreBesideIt) {
@@ -124,11 +130,11 @@ TEST_F(BackupTest, ImportOverProgressKeepsTheOldStoreBesideIt) {
 
   ASSERT_EQ(Import(dir, file), 0) << err_.str();
   EXPECT_EQ(StoreOf(dir), New());
-  EXPECT_NE(out_.str().find("the previous progress is kept in " + (dir / desktop::kBackupFileName).string()),
+  EXPECT_NE(out_.str().find("the previous progress is kept in " + (dir / backup::kBackupFileName).string()),
             std::string::npos);
   fs::path kept = root_ / "kept";
   fs::create_directories(kept);
-  fs::copy_file(dir / desktop::kBackupFileName, kept / "prefs.sqlite");
+  fs::copy_file(dir / backup::kBackupFileName, kept / "prefs.sqlite");
   EXPECT_EQ(StoreOf(kept), Old());
 }
 
@@ -151,7 +157,7 @@ TEST_F(BackupTest, TheBackupOfAStoreLeftByAKilledGameHoldsItsLastCommit) {
   EXPECT_EQ(StoreOf(dir), New());
   const fs::path kept = root_ / "kept";
   fs::create_directories(kept);
-  fs::copy_file(dir / desktop::kBackupFileName, kept / "prefs.sqlite");
+  fs::copy_file(dir / backup::kBackupFileName, kept / "prefs.sqlite");
   EXPECT_EQ(StoreOf(kept), (ProgressSnapshot{Old().ints, {}, Old().answers}));
 }
 
@@ -167,7 +173,7 @@ std::string Resealed(const std::function<void(Json&)>& change) {
 TEST_F(BackupTest, DamagedFilesAreRefusedWithTheirLineAndChangeNothing) {
   const std::string good = ProgressDocument::Write(New());
   std::string otherCoins = good;
-  otherCoins.replace(otherCoins.find("\"totalCoins\":-5"), 15, "\"totalCoins\":99");
+  otherCoins.replace(otherCoins.find("\"totalCoins\":5"), 14, "\"totalCoins\":9");
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -196,14 +202,41 @@ TEST_F(BackupTest, DamagedFilesAreRefusedWithTheirLineAndChangeNothing) {
        "progress.strings.\"words\": the stored list does not read (not JSON)"},
       {"an answer of an unknown mode",
        [](const fs::path& f) { WriteFile(f, Resealed([](Json& d) { d["progress"]["history"]["rows"][1][1] = "chess"; })); },
-       "progress.history.rows[1][1]: expected a known mode (learn, fall, quiz, type, reviewPicture, reviewWord, "
+       "progress.history.rows[1][1]: expected a known mode (learn, fall, quiz, type, find, reviewPicture, reviewWord, "
        "reviewEar)"},
       {"an answer with a text for right",
        [](const fs::path& f) { WriteFile(f, Resealed([](Json& d) { d["progress"]["history"]["rows"][2][2] = "yes"; })); },
        "progress.history.rows[2][2]: expected true or false"},
       {"an answer before 1970",
        [](const fs::path& f) { WriteFile(f, Resealed([](Json& d) { d["progress"]["history"]["rows"][0][4] = -1; })); },
-       "progress.history.rows[0][4]: expected a time in whole seconds since 1970"},
+       "progress.history.rows[0][4]: expected a time in whole seconds from 1970 to the year 9999"},
+      {"an answer after the year 9999",
+       [](const fs::path& f) {
+         WriteFile(f, Resealed([](Json& d) { d["progress"]["history"]["rows"][1][4] = 253'402'300'800LL; }));
+       },
+       "progress.history.rows[1][4]: expected a time in whole seconds from 1970 to the year 9999"},
+      {"a negative balance",
+       [](const fs::path& f) { WriteFile(f, Resealed([](Json& d) { d["progress"]["ints"]["totalCoins"] = -5; })); },
+       "progress.ints.\"totalCoins\": expected 0 or more (the game never holds a negative figure)"},
+      {"negative points",
+       [](const fs::path& f) { WriteFile(f, Resealed([](Json& d) { d["progress"]["ints"]["points"] = -1; })); },
+       "progress.ints.\"points\": expected 0 or more (the game never holds a negative figure)"},
+      {"nested a million levels deep", [](const fs::path& f) { WriteFile(f, std::string(1'000'000, '[')); },
+       "the file: expected an object"},
+      {"a progress nested a million levels deep",
+       [](const fs::path& f) {
+         std::string text = R"({"format":"motmot-progress","version":1,"sha256":")" + std::string(64, '0') +
+                            R"(","progress":{"ints":{"points":)" + std::string(1'000'000, '[');
+         WriteFile(f, text);
+       },
+       "progress.ints.\"points\": expected a whole number that fits in 32 bits"},
+      {"a stored list nested a million levels deep",
+       [](const fs::path& f) {
+         WriteFile(f, Resealed([](Json& d) {
+           d["progress"]["strings"]["words"] = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+         }));
+       },
+       "progress.strings.\"words\": the stored list does not read (nested deeper than 8)"},
       {"an answer row too short",
        [](const fs::path& f) { WriteFile(f, Resealed([](Json& d) { d["progress"]["history"]["rows"][0].erase(4); })); },
        "progress.history.rows[0]: expected an array of 5 values"},
@@ -216,12 +249,12 @@ TEST_F(BackupTest, DamagedFilesAreRefusedWithTheirLineAndChangeNothing) {
        "format: this is not a Motmot progress file"},
       {"not JSON", [](const fs::path& f) { WriteFile(f, "motmot progress\n"); },
        "the file: it is not valid JSON at byte 1"},
-      {"200 MB",
+      {"600 MB",
        [](const fs::path& f) {
          WriteFile(f, "");
-         fs::resize_file(f, 200u << 20);
+         fs::resize_file(f, 600u << 20);
        },
-       "the file: it holds 209715200 bytes, more than a progress file may (64 MB)"},
+       "the file: it holds more than 536870912 bytes, more than a progress file may"},
   };
   const fs::path dir = DataDirWith("dir", Old());
   const std::map<std::string, std::string> before = FolderBytes(dir);
@@ -237,6 +270,101 @@ TEST_F(BackupTest, DamagedFilesAreRefusedWithTheirLineAndChangeNothing) {
     EXPECT_EQ(FolderBytes(dir), before);
   }
   EXPECT_EQ(StoreOf(dir), Old());
+}
+
+// Each limit, on a store of three answers whose document is `bytes` long: just
+// within it, export and import both accept; just past it, both refuse with the
+// same line.
+TEST_F(BackupTest, ExportAndImportAcceptExactlyTheSameFiles) {
+  const fs::path from = DataDirWith("from", New());
+  const fs::path file = root_ / "progress.json";
+  ASSERT_EQ(Export(from, file), 0) << err_.str();
+  const std::uint64_t bytes = fs::file_size(file);
+  struct Case {
+    const char* name;
+    ProgressLimits within, past;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"answers", {.maxAnswers = 3}, {.maxAnswers = 2},
+       "progress.history.rows: more than 2 answers, more than a progress file may hold"},
+      {"bytes", {.maxBytes = bytes}, {.maxBytes = bytes - 1},
+       "the file: it holds more than " + std::to_string(bytes - 1) + " bytes, more than a progress file may"},
+      {"depth", {.maxDepth = 5}, {.maxDepth = 4}, "the file: it nests more than 4 levels deep, more than a progress file may"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearOutput();
+    EXPECT_EQ(Export(from, root_ / "within.json", c.within), 0) << err_.str();
+    EXPECT_EQ(Import(root_ / ("within-" + std::string(c.name)), file, c.within), 0) << err_.str();
+    ClearOutput();
+    EXPECT_EQ(Export(from, root_ / "past.json", c.past), 1);
+    EXPECT_EQ(err_.str(), "motmot: cannot export, the progress does not fit a progress file: " + c.line + "\n");
+    EXPECT_FALSE(fs::exists(root_ / "past.json"));
+    ClearOutput();
+    EXPECT_EQ(Import(root_ / ("past-" + std::string(c.name)), file, c.past), 1);
+    EXPECT_EQ(err_.str(), "motmot: " + file.string() + " refused, nothing was changed: " + c.line + "\n");
+    EXPECT_FALSE(fs::exists(root_ / ("past-" + std::string(c.name)) / "prefs.sqlite"));
+  }
+}
+
+TEST_F(BackupTest, ExportWritesWhatTheGameReadsSoImportTakesIt) {
+  ProgressSnapshot old = New();
+  old.ints["totalCoins"] = -5;  // what an older release could leave
+  old.answers.push_back(Row(3, "quiz", true, -20));
+  const fs::path from = DataDirWith("from", old);
+  const fs::path file = root_ / "progress.json";
+  ASSERT_EQ(Export(from, file), 0) << err_.str();
+  ASSERT_EQ(Import(root_ / "to", file), 0) << err_.str();
+  ProgressSnapshot expected = New();
+  expected.ints["totalCoins"] = 0;
+  expected.answers.push_back(Row(3, "quiz", true, 0));
+  EXPECT_EQ(StoreOf(root_ / "to"), expected);
+}
+
+TEST_F(BackupTest, AnImportUnderAnotherVersionMarkerIsKeptByTheNextStart) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> marker;
+    std::string said;
+  };
+  for (const Case& c : {Case{"an older marker", "iap2", "\"iap2\""}, Case{"an empty marker", "", "(none)"},
+                        Case{"no marker", std::nullopt, "(none)"}}) {
+    SCOPED_TRACE(c.name);
+    ProgressSnapshot imported = New();
+    imported.strings.erase("appVersion");
+    if (c.marker) imported.strings["appVersion"] = *c.marker;
+    const fs::path file = root_ / "progress.json";
+    WriteFile(file, ProgressDocument::Write(imported));
+    const fs::path dir = root_ / c.name;
+    ClearOutput();
+    ASSERT_EQ(Import(dir, file), 0) << err_.str();
+    EXPECT_NE(out_.str().find("; its version marker " + c.said + " is now this release's"), std::string::npos)
+        << out_.str();
+
+    engine::SetPrefs(std::make_unique<engine::PrefStore>((dir / "prefs.sqlite").string()));
+    GlobalsManager::ApplyVersionMarker();
+    EXPECT_EQ(engine::Prefs().GetInt("points"), 91);
+    EXPECT_EQ(engine::Prefs().GetInt("totalCoins"), 5);
+    EXPECT_EQ(engine::Prefs().GetString("words"), New().strings.at("words"));
+    engine::SetPrefs(nullptr);
+  }
+}
+
+TEST_F(BackupTest, ExportReadsAReadOnlyDataFolderWithoutChangingIt) {
+  const fs::path dir = DataDirWith("dir", New());
+  fs::remove(dir / desktop::DataDirLock::kFileName);
+  // Permissions do not bind root: the lock's name is taken, so it cannot be made either way.
+  if (geteuid() == 0) fs::create_directory(dir / desktop::DataDirLock::kFileName);
+  const std::map<std::string, std::string> before = FolderBytes(dir);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  const fs::path file = root_ / "progress.json";
+  const int status = Export(dir, file);
+  fs::permissions(dir, fs::perms::owner_all);
+  ASSERT_EQ(status, 0) << err_.str();
+  EXPECT_EQ(FolderBytes(dir), before);
+  ASSERT_EQ(Import(root_ / "restored", file), 0) << err_.str();
+  EXPECT_EQ(StoreOf(root_ / "restored"), New());
 }
 
 TEST_F(BackupTest, BothRefuseWhileAGameHoldsTheDataDirectory) {
@@ -265,7 +393,7 @@ TEST_F(BackupTest, ExportNeedsStoredProgressAndBothNeedAFile) {
   EXPECT_EQ(err_.str(), "motmot: " + (root_ / "empty").string() + " holds no progress (no prefs.sqlite)\n");
   EXPECT_FALSE(fs::exists(root_ / "out.json"));
   err_.str("");
-  EXPECT_EQ(desktop::RunImportCommand({"--data-dir", "x"}, root_, out_, err_), 2);
+  EXPECT_EQ(backup::RunImportCommand({"--data-dir", "x"}, root_, out_, err_), 2);
   EXPECT_EQ(err_.str(), "usage: motmot import [--data-dir DIR] FILE\n");
 }
 
