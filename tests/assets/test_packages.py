@@ -26,7 +26,7 @@ ARTICLES = {
     "it": ("il ", "lo ", "la ", "l'", "i ", "gli ", "le "),
     "sp": ("el ", "la ", "los ", "las "),
 }
-CATEGORIES = 4
+CATEGORIES = 10
 HASH_SIDE = 16
 NEAR_DUPLICATE_BITS = 40
 
