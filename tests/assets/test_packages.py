@@ -27,6 +27,11 @@ ARTICLES = {
     "sp": ("el ", "la ", "los ", "las "),
 }
 CATEGORIES = 10
+# Words whose packaged drawing had colours that mislead a learner (a blue blackberry,
+# a peach as orange as the apricot, a yellow turnip, a jacket as green as the shirt):
+# the hue range (degrees) that may make up at most WRONG_HUE_SHARE of the subject.
+WRONG_HUES = {2004: (190, 265), 2017: (15, 45), 3023: (40, 70), 5007: (100, 190)}
+WRONG_HUE_SHARE = 0.10
 HASH_SIDE = 16
 NEAR_DUPLICATE_BITS = 40
 
@@ -43,6 +48,16 @@ def picture_hash(data):
     flat.alpha_composite(image)
     grey = np.asarray(flat.convert("L").resize((HASH_SIDE + 1, HASH_SIDE), Image.LANCZOS), dtype=np.int16)
     return (grey[:, 1:] > grey[:, :-1]).flatten()
+
+
+def hue_share(data, hues):
+    """Share of the subject's clearly coloured pixels whose hue lies in `hues`."""
+    image = Image.open(io.BytesIO(data)).convert("RGBA")
+    hsv = np.asarray(image.convert("RGB").convert("HSV"), dtype=np.float64)
+    hue, saturation, value = hsv[..., 0] * 360 / 255, hsv[..., 1] / 255, hsv[..., 2] / 255
+    coloured = (np.asarray(image)[..., 3] >= 128) & (saturation >= 0.25) & (value >= 0.2)
+    inside = coloured & (hue >= hues[0]) & (hue <= hues[1])
+    return inside.sum() / max(coloured.sum(), 1)
 
 
 def check_archive(package_dir, repo, entry, failures, hashes):
@@ -79,7 +94,10 @@ def check_archive(package_dir, repo, entry, failures, hashes):
             if picture is None:
                 failures.append(f"word {word_id}: no picture")
                 continue
-            hashes.append((word_id, picture_hash(tar.extractfile(picture).read())))
+            data = tar.extractfile(picture).read()
+            hashes.append((word_id, picture_hash(data)))
+            if word_id in WRONG_HUES and hue_share(data, WRONG_HUES[word_id]) > WRONG_HUE_SHARE:
+                failures.append(f"word {word_id}: its picture is still mostly of hue {WRONG_HUES[word_id]}")
 
 
 def built_in_hashes(resource_root):
