@@ -19,6 +19,10 @@ DRAWN_RENDER_SIZE = cutout.SIZE    # our drawings are made on the final 512 canv
 # Packaged drawings with scenery painted behind the animal: the hue range (degrees)
 # of that scenery, which is removed with the paper.
 SCENERY_HUES = {"koala.jpg": (45, 100)}   # the green of the gum tree
+# Packaged drawings given scenery of ours behind them, so that the animal cannot be
+# taken for a look-alike: the leopard lying on a branch, apart from the cheetah and
+# the jaguar. The drawing is scaled to the canvas and laid on the scenery there.
+BACKDROPS = {"jaguar.jpg": "scenery/branch.svg"}
 
 
 def read_word_table(path=os.path.join(HERE, "words.tsv")):
@@ -43,11 +47,21 @@ class Sources:
             drawing = Image.open(os.path.join(self.unpacked["pysiogame"], PYSIOGAME_DIR, item))
             if item in SCENERY_HUES:
                 return cutout.remove_scenery(drawing, SCENERY_HUES[item])
+            if item in BACKDROPS:
+                return with_backdrop(cutout.remove_paper(drawing), BACKDROPS[item])
             return cutout.remove_paper(drawing)
         if source == "drawn":
             path = os.path.join(HERE, "drawn", item)
             return svg.render_svg_file(path, DRAWN_RENDER_SIZE, DRAWN_RENDER_SIZE)
         raise ValueError(f"word {word['id']}: unknown picture source {source!r}")
+
+
+def with_backdrop(animal, scenery):
+    """The animal scaled to the drawing canvas and laid over our scenery drawing."""
+    canvas = svg.render_svg_file(os.path.join(HERE, scenery), DRAWN_RENDER_SIZE, DRAWN_RENDER_SIZE)
+    scaled = animal.convert("RGBa").resize((DRAWN_RENDER_SIZE, DRAWN_RENDER_SIZE), Image.LANCZOS).convert("RGBA")
+    canvas.alpha_composite(scaled)
+    return canvas
 
 
 def build_word_picture(sources, word, out_dir):
