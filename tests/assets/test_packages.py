@@ -9,6 +9,7 @@ Usage: /usr/bin/python3 tests/assets/test_packages.py PACKAGE_DIR REPO RESOURCE_
 """
 import csv
 import hashlib
+import itertools
 import io
 import json
 import os
@@ -17,6 +18,9 @@ import tarfile
 
 import numpy as np
 from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import test_pictures  # noqa: E402  (the word pictures' look-alike measures)
 
 LANGUAGES = ["en", "fr", "de", "tr", "ru", "it", "sp", "po", "jp", "ch", "hi", "ar"]
 FIELDS = {code: "wordName" + code[0].upper() + code[1:] for code in LANGUAGES}
@@ -60,6 +64,16 @@ def hue_share(data, hues):
     return inside.sum() / max(coloured.sum(), 1)
 
 
+def look_alikes(pictures):
+    """Pairs of one category's pictures alike in both shape and colours, as the
+    built-in animals may not be."""
+    shapes = {i: test_pictures.perceptual_hash(image) for i, image in pictures.items()}
+    colours = {i: test_pictures.colour_histogram(image) for i, image in pictures.items()}
+    return [f"words {a} and {b}: pictures alike in shape and colour" for a, b in itertools.combinations(sorted(pictures), 2)
+            if bin(shapes[a] ^ shapes[b]).count("1") < test_pictures.LOOK_ALIKE_BITS
+            and test_pictures.colour_distance(colours[a], colours[b]) < test_pictures.LOOK_ALIKE_COLOUR]
+
+
 def check_archive(package_dir, repo, entry, failures, hashes):
     category_id = entry["id"]
     path = os.path.join(package_dir, entry["address"])
@@ -68,6 +82,7 @@ def check_archive(package_dir, repo, entry, failures, hashes):
         failures.append(f"category {category_id}: size or SHA-256 of {entry['address']} differs from the index")
     if not os.path.isfile(os.path.join(package_dir, entry["icon"])):
         failures.append(f"category {category_id}: icon {entry['icon']} missing")
+    pictures = {}
     with tarfile.open(fileobj=io.BytesIO(data), mode="r:gz") as tar:
         members = {m.name: m for m in tar.getmembers()}
         for name, member in members.items():
@@ -96,8 +111,10 @@ def check_archive(package_dir, repo, entry, failures, hashes):
                 continue
             data = tar.extractfile(picture).read()
             hashes.append((word_id, picture_hash(data)))
+            pictures[word_id] = Image.open(io.BytesIO(data)).convert("RGBA")
             if word_id in WRONG_HUES and hue_share(data, WRONG_HUES[word_id]) > WRONG_HUE_SHARE:
                 failures.append(f"word {word_id}: its picture is still mostly of hue {WRONG_HUES[word_id]}")
+    failures += look_alikes(pictures)
 
 
 def built_in_hashes(resource_root):
