@@ -12,6 +12,7 @@
 #endif
 
 #include "engine/Log.h"
+#include "engine/Messages.h"
 #include "engine/PrefStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/Services.h"
@@ -132,6 +133,7 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   pressedButton_ = nullptr;
   focus_.Clear();
   textEntry_ = false;
+  PrepareSceneForInterface(*scene);
   std::unique_ptr<Scene> old = std::move(scene_);
   scene_ = std::move(scene);
   old.reset();
@@ -289,10 +291,10 @@ bool Engine::HasPendingWork() {
 }
 
 // The keys of this frame move the focus or press buttons before behaviours read them.
-// Screens mirror their order when their text is Arabic.
+// A mirrored screen reads right to left.
 void Engine::RunKeyFocus() {
   if (!scene_ || (keysThisFrame_.empty() && textThisFrame_.empty())) return;
-  bool mirrored = PlatformServices().SystemLanguage() == "ar";
+  bool mirrored = scene_->mirrored();
   for (Key key : keysThisFrame_)
     if (!(textEntry_ && key == Key::Space)) focus_.HandleKey(*scene_, key, mirrored);
   focus_.HandleText(*scene_, textThisFrame_);

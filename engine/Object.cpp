@@ -37,8 +37,8 @@ Vec2 ScrollRange(const Rect& viewport, const Rect& content) {
 
 Vec2 ScrollRect::normalizedPosition() const {
   if (!content || !gameObject()) return {0, 1};
-  Rect view = gameObject()->WorldRect();
-  Rect box = content->WorldRect();
+  Rect view = gameObject()->LayoutRect();
+  Rect box = content->LayoutRect();
   Vec2 range = ScrollRange(view, box);
   Vec2 result{0, 1};
   if (range.x > 0) result.x = std::clamp((view.x - box.x) / range.x, 0.f, 1.f);
@@ -48,8 +48,8 @@ Vec2 ScrollRect::normalizedPosition() const {
 
 void ScrollRect::SetNormalizedPosition(Vec2 position) {
   if (!content || !gameObject()) return;
-  Rect view = gameObject()->WorldRect();
-  Rect box = content->WorldRect();
+  Rect view = gameObject()->LayoutRect();
+  Rect box = content->LayoutRect();
   Vec2 range = ScrollRange(view, box);
   Vec3 scale = content->parent() ? content->parent()->WorldScale() : Vec3{1, 1, 1};
   float wantX = view.x - std::clamp(position.x, 0.f, 1.f) * range.x;
@@ -61,10 +61,12 @@ void ScrollRect::SetNormalizedPosition(Vec2 position) {
 void ScrollRect::SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition().y}); }
 void ScrollRect::SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition().x, y}); }
 
+// `delta` is a move on screen: on a mirrored screen a move to the right is one to the left in the layout.
 void ScrollRect::ScrollBy(Vec2 delta) {
   if (!content || !gameObject()) return;
-  Rect view = gameObject()->WorldRect();
-  Rect box = content->WorldRect();
+  if (content->Mirrored()) delta.x = -delta.x;
+  Rect view = gameObject()->LayoutRect();
+  Rect box = content->LayoutRect();
   Vec2 range = ScrollRange(view, box);
   Vec2 now = normalizedPosition();
   Vec2 next = now;
@@ -207,7 +209,7 @@ Vec2 GameObject::WorldPivot() const {
   return {parentPivot.x + pivotLocal.x * ps.x, parentPivot.y + pivotLocal.y * ps.y};
 }
 
-Rect GameObject::WorldRect() const {
+Rect GameObject::LayoutRect() const {
   Rect local = LocalRect();
   Vec2 pivot = WorldPivot();
   Vec3 s = WorldScale();
@@ -215,9 +217,39 @@ Rect GameObject::WorldRect() const {
   return {pivot.x - rect.pivot.x * w, pivot.y - rect.pivot.y * h, w, h};
 }
 
+namespace {
+Rect MirroredAcrossCanvas(const Rect& r) { return {kCanvasWidth - r.x - r.w, r.y, r.w, r.h}; }
+}  // namespace
+
+// The topmost object from here to the root that keeps its subtree's layout (or
+// nullptr), and whether the tree belongs to a mirrored scene.
+static std::pair<const GameObject*, bool> KeeperAndMirrored(const GameObject* o) {
+  const GameObject* keeper = nullptr;
+  for (; o->parent(); o = o->parent())
+    if (!o->mirror) keeper = o;
+  const Scene* scene = o->scene();
+  return {keeper, scene && scene->mirrored()};
+}
+
+bool GameObject::Mirrored() const {
+  auto [keeper, mirrored] = KeeperAndMirrored(this);
+  return mirrored && (!keeper || keeper == this);
+}
+
+Rect GameObject::WorldRect() const {
+  Rect layout = LayoutRect();
+  auto [keeper, mirrored] = KeeperAndMirrored(this);
+  if (!mirrored) return layout;
+  if (!keeper || keeper == this) return MirroredAcrossCanvas(layout);
+  Rect kept = keeper->LayoutRect();
+  float shift = MirroredAcrossCanvas(kept).x - kept.x;
+  return {layout.x + shift, layout.y, layout.w, layout.h};
+}
+
 std::unique_ptr<GameObject> GameObject::CloneTree() const {
   auto copy = std::make_unique<GameObject>(name);
   copy->tag = tag;
+  copy->mirror = mirror;
   copy->rect = rect;
   copy->active_ = active_;
   for (const auto& c : components_) copy->AttachComponent(c->Clone());

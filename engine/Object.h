@@ -56,6 +56,8 @@ class Image : public Component {
   bool preserveAspect = false;
   bool enabled = true;
   bool raycastTarget = true;  // whether the picture blocks pointer presses to buttons below it
+  // Drawn instead of `sprite` on a mirrored (right-to-left) screen: an arrow that points the other way.
+  Sprite mirroredSprite;
   std::unique_ptr<Component> Clone() const override { return std::make_unique<Image>(*this); }
 };
 
@@ -73,6 +75,9 @@ class Text : public Component {
   bool wrap = true;
   bool bold = false;
   bool enabled = true;
+  // Whether the text is an English interface text, translated when the scene becomes
+  // active (not a French word, a code or a name).
+  bool translate = true;
   std::unique_ptr<Component> Clone() const override { return std::make_unique<Text>(*this); }
 };
 
@@ -152,6 +157,10 @@ class GameObject {
   std::string name;
   std::string tag;
   RectTransform rect;
+  // False for an object whose children keep their places on a mirrored screen (a
+  // picture scene's background with its objects): the object itself is placed as
+  // mirrored and its subtree moves with it unmirrored.
+  bool mirror = true;
 
   bool activeSelf() const { return active_; }
   void SetActive(bool active) { active_ = active; }
@@ -195,10 +204,16 @@ class GameObject {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // World placement (canvas units, y up).
+  // World placement (canvas units, y up). WorldRect is where the object is drawn and
+  // pressed: on a mirrored screen its layout reflected about the canvas's middle
+  // (see `mirror`). LayoutRect and WorldPivot are the layout as written, left to
+  // right, which anchored positions are reckoned in.
   Vec3 WorldScale() const;
   Vec2 WorldPivot() const;
   Rect WorldRect() const;
+  Rect LayoutRect() const;
+  // True when the object is drawn mirrored (a mirrored screen, outside any subtree that keeps its layout).
+  bool Mirrored() const;
 
   bool IsDestroyed() const { return destroyed_; }
   // A deep copy of this object, its components and children (not parented).

@@ -33,6 +33,11 @@ class Scene {
   // Templates are kept outside the tree (never drawn, never found by Find).
   GameObject* AddTemplate(std::unique_ptr<GameObject> tmpl);
   GameObject* FindTemplate(std::string_view name) const;
+  const std::vector<std::unique_ptr<GameObject>>& templates() const { return templates_; }
+
+  // A mirrored scene is drawn right to left (see GameObject::WorldRect).
+  bool mirrored() const { return mirrored_; }
+  void SetMirrored(bool mirrored) { mirrored_ = mirrored; }
 
   // Every behaviour in the tree, in tree order.
   std::vector<Behaviour*> Behaviours() const;
@@ -50,6 +55,7 @@ class Scene {
   std::unique_ptr<GameObject> root_;
   std::vector<std::unique_ptr<GameObject>> templates_;
   AudioSource audio_;
+  bool mirrored_ = false;
 };
 
 }  // namespace engine

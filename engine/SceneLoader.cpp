@@ -176,6 +176,7 @@ class Builder {
     ApplyTransform(*o, spec, path);
     o->tag = Get<std::string>(spec, "tag", o->tag, path);
     o->SetActive(Get<bool>(spec, "active", o->activeSelf(), path));
+    o->mirror = Get<bool>(spec, "mirror", o->mirror, path);
     if (spec.contains("image")) ApplyImage(*o, spec["image"], path);
     if (spec.contains("text")) ApplyText(*o, spec["text"], path);
     if (spec.contains("button")) ApplyButton(*o, spec["button"], path);
@@ -189,7 +190,7 @@ class Builder {
   static void CheckObjectKeys(const json& spec, const std::string& path) {
     CheckKeys(spec,
               {"name", "tag", "active", "anchor", "anchorMin", "anchorMax", "pivot", "pos", "size", "scale", "like",
-               "image", "text", "button", "scroll", "collider", "behaviours", "children"},
+               "mirror", "image", "text", "button", "scroll", "collider", "behaviours", "children"},
               path, "object");
   }
 
@@ -286,7 +287,9 @@ class Builder {
   }
 
   static void ApplyImage(GameObject& o, const json& spec, const std::string& path) {
-    CheckKeys(spec, {"sprite", "color", "type", "border", "fillCenter", "fill", "preserveAspect", "enabled", "raycast"},
+    CheckKeys(spec,
+              {"sprite", "mirroredSprite", "color", "type", "border", "fillCenter", "fill", "preserveAspect", "enabled",
+               "raycast"},
               path, "image");
     Image* img = o.GetComponent<Image>();
     if (!img) img = o.AddComponent<Image>();
@@ -294,6 +297,12 @@ class Builder {
       std::string sprite = Get<std::string>(spec, "sprite", "", path);
       img->sprite = Resources::LoadSprite(sprite);
       if (img->sprite.empty()) throw LoadError(path, "sprite \"" + sprite + "\" not found under the resource root");
+    }
+    if (spec.contains("mirroredSprite")) {
+      std::string sprite = Get<std::string>(spec, "mirroredSprite", "", path);
+      img->mirroredSprite = Resources::LoadSprite(sprite);
+      if (img->mirroredSprite.empty())
+        throw LoadError(path, "mirrored sprite \"" + sprite + "\" not found under the resource root");
     }
     if (spec.contains("color")) img->color = ReadColor(spec["color"], path);
     if (spec.contains("type")) {
@@ -312,7 +321,7 @@ class Builder {
   }
 
   static void ApplyText(GameObject& o, const json& spec, const std::string& path) {
-    CheckKeys(spec, {"text", "size", "color", "align", "wrap", "bold"}, path, "text");
+    CheckKeys(spec, {"text", "size", "color", "align", "wrap", "bold", "translate"}, path, "text");
     Text* t = o.GetComponent<Text>();
     if (!t) t = o.AddComponent<Text>();
     t->text = Get<std::string>(spec, "text", t->text, path);
@@ -320,6 +329,7 @@ class Builder {
     if (spec.contains("color")) t->color = ReadColor(spec["color"], path);
     t->wrap = Get<bool>(spec, "wrap", t->wrap, path);
     t->bold = Get<bool>(spec, "bold", t->bold, path);
+    t->translate = Get<bool>(spec, "translate", t->translate, path);
     if (spec.contains("align")) SetAlign(*t, Get<std::string>(spec, "align", "", path), path);
   }
 

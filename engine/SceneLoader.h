@@ -14,17 +14,22 @@
 //               "bottom-stretch" | "left-stretch" | "center-stretch" | "right-stretch",
 //     "anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y],
 //     "pos": [x, y], "size": [w, h], "scale": [x, y] or [x, y, z],
+//     "mirror": true,                   (false: on a right-to-left screen the object is placed mirrored
+//                                        but its children keep their places on it, as on a picture)
 //     "like": "templateName" | "parts/partName",
 //                                        (start from a copy of a template of this file or of the
 //                                         part scenes/parts/partName.json; the object's own keys
 //                                         override it: component keys one by one, children of the
 //                                         same name merged, other children added)
-//     "image": { "sprite": "ui/panel", "color": "#RRGGBB" or "#RRGGBBAA", "type": "simple|sliced|filled",
+//     "image": { "sprite": "ui/panel", "mirroredSprite": "ui/icon-prev" (drawn on a right-to-left screen),
+//                "color": "#RRGGBB" or "#RRGGBBAA", "type": "simple|sliced|filled",
 //                "border": 64, "fillCenter": true, "fill": 1.0, "preserveAspect": false, "enabled": true,
 //                "raycast": true },
 //     "text": { "text": "Hi\nthere", "size": 48, "color": "#243B53", "align": "center" | "left" | "right" |
 //               "top-left" | "top" | "top-right" | "bottom-left" | "bottom" | "bottom-right",
-//               "wrap": true, "bold": false },
+//               "wrap": true, "bold": false, "translate": true },
+//                                       (an English interface text, translated when the scene becomes active;
+//                                        false for French words, codes and names)
 //     "button": { "onClick": ["LearnManager.ShowNextWord()", "Controller.BackButton()"],
 //                 ("Controller" is the scene's own controller, for parts shared by scenes)
 //                 "interactable": true, "colors": { "normal": "#FFFFFF", "highlighted": "#EEEEEE",

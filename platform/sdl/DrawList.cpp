@@ -9,6 +9,13 @@
 namespace platform_sdl {
 namespace {
 
+// A line that starts at the left starts at the right on a mirrored screen.
+engine::HAlign MirroredAlign(engine::HAlign align) {
+  if (align == engine::HAlign::Left) return engine::HAlign::Right;
+  if (align == engine::HAlign::Right) return engine::HAlign::Left;
+  return align;
+}
+
 engine::Color Multiply(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
@@ -74,7 +81,7 @@ class ListBuilder {
     item.color = text.color;
     item.text = text.text;
     item.pixelSize = pixelSize;
-    item.halign = text.halign;
+    item.halign = object.Mirrored() ? MirroredAlign(text.halign) : text.halign;
     item.valign = text.valign;
     item.wrap = text.wrap;
     item.bold = text.bold;
