@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libjpeg-dev libpng-dev libvorbis-dev
   libsqlite3-dev sqlite3 nlohmann-json3-dev rapidjson-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libcurl4-openssl-dev libarchive-dev libssl-dev libicu-dev curl
+  libcurl4-openssl-dev libarchive-dev libssl-dev libicu-dev curl gettext
   fonts-noto-core fonts-noto-cjk xvfb xauth clang libclang-rt-14-dev)
 for list in assets/*/packages.txt; do
   [ -f "$list" ] && while read -r p; do [ -n "$p" ] && [ "${p#\#}" = "$p" ] && packages+=("$p"); done < "$list"
