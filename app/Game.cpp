@@ -8,6 +8,7 @@
 
 #include "app/ScriptDriver.h"
 #include "app/Toast.h"
+#include "core/InterfaceLanguage.h"
 #include "core/Packages.h"
 #include "engine/Audio.h"
 #include "engine/Cloud.h"
@@ -15,6 +16,7 @@
 #include "engine/Download.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Messages.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -50,8 +52,8 @@ void InstallServices(const Options& o) {
   auto services = std::make_unique<desktop::DesktopServices>();
   if (!o.systemLanguage.empty()) services->SetSystemLanguage(o.systemLanguage);
   services->SetShareHook([](const std::string&, const std::string& text) {
-    ShowToast(platform_sdl::SetClipboardText(text) ? "Copied! Paste it anywhere to share."
-                                                   : "Sharing needs a clipboard, and none is available.");
+    ShowToast(platform_sdl::SetClipboardText(text) ? engine::Tr("Copied! Paste it anywhere to share.")
+                                                   : engine::Tr("Sharing needs a clipboard, and none is available."));
   });
   services->SetHapticHook([] { platform_sdl::RumbleControllers(); });
   engine::SetPlatformServices(std::move(services));
@@ -86,6 +88,7 @@ int RunHeadless(const Options& o) {
   }
   SetUpEngine(o);
   InstallServices(o);
+  ApplyInterfaceLanguage();
   engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
   engine::SetDisplay(std::make_unique<platform_sdl::OffscreenDisplay>());
   if (!engine::Engine::Get().LoadSceneNow(o.firstScene)) return 2;
@@ -114,6 +117,7 @@ int RunWindowed(const Options& o) {
   return platform_sdl::RunWindow(window, [&o] {
     SetUpEngine(o);
     InstallServices(o);
+    ApplyInterfaceLanguage();
     return engine::Engine::Get().LoadSceneNow(o.firstScene);
   });
 }

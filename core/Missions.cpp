@@ -7,6 +7,7 @@
 #include "core/GlobalsManager.h"
 #include "core/Wallet.h"
 #include "engine/Cloud.h"
+#include "engine/Messages.h"
 
 namespace {
 
@@ -55,27 +56,28 @@ void ReportMissionCount() {
 }  // namespace
 
 MissionList BuiltInMissions() {
+  using engine::N_;  // names and descriptions are translated when they are shown
   const int wizard = GlobalsManager::achievementWordWizard;
   return {
-      std::make_shared<Mission>(1, "Student", "Learn 10 words", "1_student", 10, 10, 0, false, false),
-      std::make_shared<Mission>(2, "Hot Starter", "Reach 50 points", "5_hot_starter", 10, 50, 0, false, false),
-      std::make_shared<Mission>(3, "Word Builder", "Learn 30 words", "2_word_builder", 20, 30, 0, false, false),
-      std::make_shared<Mission>(4, "Passionate Gamer", "Reach 500 points", "6_passionate_gamer", 50, 500, 0, false,
+      std::make_shared<Mission>(1, N_("Student"), N_("Learn 10 words"), "1_student", 10, 10, 0, false, false),
+      std::make_shared<Mission>(2, N_("Hot Starter"), N_("Reach 50 points"), "5_hot_starter", 10, 50, 0, false, false),
+      std::make_shared<Mission>(3, N_("Word Builder"), N_("Learn 30 words"), "2_word_builder", 20, 30, 0, false, false),
+      std::make_shared<Mission>(4, N_("Passionate Gamer"), N_("Reach 500 points"), "6_passionate_gamer", 50, 500, 0, false,
                                 false),
-      std::make_shared<Mission>(5, "Contributor", "Share the game", "13_contributor", 10, 1, 0, false, false),
-      std::make_shared<Mission>(6, "Word Master", "Learn 60 words", "3_word_master", 40, 60, 0, false, false),
-      std::make_shared<Mission>(7, "Word Wizard", "Learn all words", "4_word_wizard", 80, wizard, 0, false, false),
-      std::make_shared<Mission>(8, "Superstar Gamer", "Reach 1000 points", "7_superstar_gamer", 100, 1000, 0, false,
+      std::make_shared<Mission>(5, N_("Contributor"), N_("Share the game"), "13_contributor", 10, 1, 0, false, false),
+      std::make_shared<Mission>(6, N_("Word Master"), N_("Learn 60 words"), "3_word_master", 40, 60, 0, false, false),
+      std::make_shared<Mission>(7, N_("Word Wizard"), N_("Learn all words"), "4_word_wizard", 80, wizard, 0, false, false),
+      std::make_shared<Mission>(8, N_("Superstar Gamer"), N_("Reach 1000 points"), "7_superstar_gamer", 100, 1000, 0, false,
                                 false),
-      std::make_shared<Mission>(9, "Spelling Champion", "Reach 1000 points in spelling game", "10_spelling_champion",
+      std::make_shared<Mission>(9, N_("Spelling Champion"), N_("Reach 1000 points in spelling game"), "10_spelling_champion",
                                 100, 1000, 0, false, false),
-      std::make_shared<Mission>(10, "Quiz Champion", "Reach 700 points in quiz game", "11_quiz_champion", 100, 700, 0,
+      std::make_shared<Mission>(10, N_("Quiz Champion"), N_("Reach 700 points in quiz game"), "11_quiz_champion", 100, 700, 0,
                                 false, false),
-      std::make_shared<Mission>(11, "Champion of Speed", "Reach 500 points in catch games", "12_champion_speed", 100,
+      std::make_shared<Mission>(11, N_("Champion of Speed"), N_("Reach 500 points in catch games"), "12_champion_speed", 100,
                                 500, 0, false, false),
-      std::make_shared<Mission>(kMasterGamerID, "Master Gamer", "Complete all 3 game missions", "8_master_gamer", 120,
+      std::make_shared<Mission>(kMasterGamerID, N_("Master Gamer"), N_("Complete all 3 game missions"), "8_master_gamer", 120,
                                 kMasterGamerTarget, 0, false, false),
-      std::make_shared<Mission>(13, "Legendary Gamer", "Reach 5000 points", "9_legendary_gamer", 300, 5000, 0, false,
+      std::make_shared<Mission>(13, N_("Legendary Gamer"), N_("Reach 5000 points"), "9_legendary_gamer", 300, 5000, 0, false,
                                 false),
   };
 }

@@ -25,3 +25,7 @@ struct StringPref : std::string {
 
   std::string defaultValue;
 };
+
+// The interface's language: "" (or unset) English; "system" the system's language;
+// or one of the game's language codes ("fr", "jp", ...).
+inline const StringPref prefsInterfaceLanguage{"interfaceLanguage", ""};

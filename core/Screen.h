@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Messages.h"
 #include "engine/Registry.h"
 
 class Word;

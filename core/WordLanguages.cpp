@@ -6,18 +6,18 @@
 namespace {
 
 constexpr std::array<TranslationLanguage, kTranslationLanguages> kLanguages{{
-    {"en", "En", "wordNameEn", "English"},
-    {"sp", "Sp", "wordNameSp", "Español"},
-    {"de", "De", "wordNameDe", "Deutsch"},
-    {"fr", "Fr", "wordNameFr", "Français"},
-    {"it", "It", "wordNameIt", "Italiano"},
-    {"ru", "Ru", "wordNameRu", "Русский"},
-    {"tr", "Tr", "wordNameTr", "Türkçe"},
-    {"po", "Po", "wordNamePo", "Polski"},
-    {"jp", "Jp", "wordNameJp", "日本語"},
-    {"ch", "Ch", "wordNameCh", "中文"},
-    {"hi", "Hi", "wordNameHi", "हिन्दी"},
-    {"ar", "Ar", "wordNameAr", "العربية"},
+    {"en", "En", "wordNameEn", "English", "en"},
+    {"sp", "Sp", "wordNameSp", "Español", "es"},
+    {"de", "De", "wordNameDe", "Deutsch", "de"},
+    {"fr", "Fr", "wordNameFr", "Français", "fr"},
+    {"it", "It", "wordNameIt", "Italiano", "it"},
+    {"ru", "Ru", "wordNameRu", "Русский", "ru"},
+    {"tr", "Tr", "wordNameTr", "Türkçe", "tr"},
+    {"po", "Po", "wordNamePo", "Polski", "pl"},
+    {"jp", "Jp", "wordNameJp", "日本語", "ja"},
+    {"ch", "Ch", "wordNameCh", "中文", "zh"},
+    {"hi", "Hi", "wordNameHi", "हिन्दी", "hi"},
+    {"ar", "Ar", "wordNameAr", "العربية", "ar"},
 }};
 
 }  // namespace
@@ -27,5 +27,11 @@ const std::array<TranslationLanguage, kTranslationLanguages>& TranslationLanguag
 const TranslationLanguage* FindTranslationLanguage(std::string_view code) {
   auto found = std::find_if(kLanguages.begin(), kLanguages.end(),
                             [code](const TranslationLanguage& l) { return code == l.code; });
+  return found == kLanguages.end() ? nullptr : &*found;
+}
+
+const TranslationLanguage* FindLanguageByIso(std::string_view iso) {
+  auto found = std::find_if(kLanguages.begin(), kLanguages.end(),
+                            [iso](const TranslationLanguage& l) { return iso == l.iso; });
   return found == kLanguages.end() ? nullptr : &*found;
 }

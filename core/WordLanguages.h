@@ -11,6 +11,7 @@ struct TranslationLanguage {
   const char* suffix;      // of the detail card's objects ("groupSp")
   const char* field;       // the name field ("wordNameSp")
   const char* nativeName;  // the language's own name, as the settings screen shows it
+  const char* iso;         // its ISO 639-1 code: the system's language, the interface catalogue po/<iso>.po
 };
 
 inline constexpr std::size_t kTranslationLanguages = 12;
@@ -19,3 +20,5 @@ inline constexpr std::size_t kTranslationLanguages = 12;
 const std::array<TranslationLanguage, kTranslationLanguages>& TranslationLanguages();
 // The language of `code`, or nullptr when it is none of the twelve.
 const TranslationLanguage* FindTranslationLanguage(std::string_view code);
+// The language whose ISO code is `iso` ("ja"), or nullptr.
+const TranslationLanguage* FindLanguageByIso(std::string_view iso);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/Messages.h"
 #include "engine/SqlitePrefBackend.h"
 #include "engine/Utf8.h"
 
@@ -21,13 +22,13 @@ namespace fs = std::filesystem;
 // Why SQLite could not write, in the player's words.
 std::string ReasonFor(int code) {
   switch (code) {
-    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_FULL: return N_("the disk is full");
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "another program is using the progress file";
-    case SQLITE_IOERR: return "the disk reports an error";
+    case SQLITE_LOCKED: return N_("another program is using the progress file");
+    case SQLITE_IOERR: return N_("the disk reports an error");
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return "the progress file is damaged";
-    default: return "the data folder cannot be written";
+    case SQLITE_NOTADB: return N_("the progress file is damaged");
+    default: return N_("the data folder cannot be written");
   }
 }
 
@@ -95,13 +96,12 @@ void PrefStore::Open() {
     answers_.emplace();
     if (error.damaged && SetAsideAndRecover(error)) return;
     mayHoldUnreadProgress_ = MayExist(path_);
-    saveProblem_ = (mayHoldUnreadProgress_ ? "Progress cannot be read or saved: " : "Progress cannot be saved: ") +
-                   ReasonFor(error.code) + ".";
+    saveProblem_ = SaveFault{mayHoldUnreadProgress_, error.code};
     ReportFailure(error.what());
     return;
   }
   if (!backend_->IsWritable()) {
-    saveProblem_ = "Progress cannot be saved: " + ReasonFor(backend_->WriteProblemCode()) + ".";
+    saveProblem_ = SaveFault{false, backend_->WriteProblemCode()};
     ReportFailure(backend_->WriteProblem());
   }
 }
@@ -134,10 +134,8 @@ bool PrefStore::SetAsideAndRecover(const PrefBackendError& damage) {
   }
   Log("preference store: " + std::string(damage.what()) + "; set aside as " + aside + ", " +
       std::to_string(recovered) + " stored values recovered from it");
-  recoveryNotice_ = "Your progress file was damaged. " + std::to_string(recovered) +
-                    " stored values were recovered; the damaged file is kept as " +
-                    fs::path(aside).filename().string() + ".";
-  if (!backend_->IsWritable()) saveProblem_ = "Progress cannot be saved: " + ReasonFor(backend_->WriteProblemCode()) + ".";
+  recovery_ = Recovery{recovered, fs::path(aside).filename().string()};
+  if (!backend_->IsWritable()) saveProblem_ = SaveFault{false, backend_->WriteProblemCode()};
   return true;
 }
 
@@ -215,13 +213,13 @@ bool PrefStore::Commit() {
   try {
     backend_->Write(*pending_);
   } catch (const PrefBackendError& error) {
-    saveProblem_ = "Progress cannot be saved: " + ReasonFor(error.code) + ".";
+    saveProblem_ = SaveFault{false, error.code};
     ReportFailure(error.what());
     return false;
   }
   *pending_ = Pending{};
   reportedFailure_ = false;
-  saveProblem_.clear();
+  saveProblem_.reset();
   return true;
 }
 
@@ -244,9 +242,21 @@ bool PrefStore::HasPendingChanges() const { return !pending_->Empty(); }
 
 bool PrefStore::IsPersistent() const { return backend_ && backend_->IsWritable(); }
 
-std::string PrefStore::SaveProblem() const { return path_.empty() ? std::string() : saveProblem_; }
+// The sentences are made when they are shown, in the interface's language of then.
+std::string PrefStore::SaveProblem() const {
+  if (path_.empty() || !saveProblem_) return "";
+  return Format(saveProblem_->unread ? Tr("Progress cannot be read or saved: {1}.") : Tr("Progress cannot be saved: {1}."),
+                {Tr(ReasonFor(saveProblem_->code))});
+}
 
-std::string PrefStore::TakeRecoveryNotice() { return std::exchange(recoveryNotice_, std::string()); }
+std::string PrefStore::TakeRecoveryNotice() {
+  if (!recovery_) return "";
+  const Recovery recovery = *std::exchange(recovery_, std::nullopt);
+  return Format(TrN("Your progress file was damaged. {n} stored value was recovered; the damaged file is kept as {1}.",
+                    "Your progress file was damaged. {n} stored values were recovered; the damaged file is kept as {1}.",
+                    recovery.values),
+                {recovery.keptAs});
+}
 
 bool PrefStore::KeepCopy(const std::string& name) {
   if (path_.empty()) return true;

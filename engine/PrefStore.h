@@ -101,8 +101,18 @@ class PrefStore {
   std::string path_;
   // A file that could not be read at all may hold progress: it is never written.
   bool mayHoldUnreadProgress_ = false;
-  std::string saveProblem_;
-  std::string recoveryNotice_;
+  // Why progress cannot be saved: the store's error code, and whether what is stored could not be read either.
+  struct SaveFault {
+    bool unread;
+    int code;
+  };
+  std::optional<SaveFault> saveProblem_;
+  // A damaged file set aside: how many values came back, and the name it is kept under.
+  struct Recovery {
+    int values;
+    std::string keptAs;
+  };
+  std::optional<Recovery> recovery_;
   std::chrono::duration<double> reopenInterval_{2.0};
   std::chrono::steady_clock::time_point lastReopen_{};
 };

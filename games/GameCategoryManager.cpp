@@ -2,9 +2,10 @@
 #include "games/GameCategoryManager.h"
 
 #include "core/CategoryList.h"
-#include "core/Packages.h"
 #include "core/Codes.h"
+#include "core/Packages.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ struct GameRow {
   int checkpointStep;
 };
 constexpr GameRow kGames[] = {
-    {GameType::Fall, "Play - Falling Words", "gameFall", Section::Fall, GlobalsManager::setCountFall},
-    {GameType::Quiz, "Play - Photo Quiz", "gameQuiz", Section::Quiz, GlobalsManager::setCountQuiz},
-    {GameType::Type, "Play - Typing (Spelling)", "gameType", Section::Type, 1},
-    {GameType::Listen, "Play - Listening Quiz", "gameListen", Section::Listen, GlobalsManager::setCountQuiz},
+    {GameType::Fall, engine::N_("Play - Falling Words"), "gameFall", Section::Fall, GlobalsManager::setCountFall},
+    {GameType::Quiz, engine::N_("Play - Photo Quiz"), "gameQuiz", Section::Quiz, GlobalsManager::setCountQuiz},
+    {GameType::Type, engine::N_("Play - Typing (Spelling)"), "gameType", Section::Type, 1},
+    {GameType::Listen, engine::N_("Play - Listening Quiz"), "gameListen", Section::Listen, GlobalsManager::setCountQuiz},
 };
 
 const GameRow* RowOf(int gameType) {
@@ -36,7 +37,7 @@ engine::GameObject* Part(engine::GameObject* panel, const char* name) { return p
 void GameCategoryManager::OpenScreen() {
   builtAtIndex_ = packages::IndexGeneration();
   category_list::RecordLoadedPackages();
-  if (const GameRow* game = RowOf(GlobalsManager::selectedGameType)) SetText(appTitle, game->title);
+  if (const GameRow* game = RowOf(GlobalsManager::selectedGameType)) SetText(appTitle, engine::Tr(game->title));
   const CategoryList& categories = GlobalsManager::categoryList;
   for (std::size_t i = 0; i < categories.size(); ++i) AddPanel(static_cast<int>(i) + 1, *categories[i]);
   category_list::FitList(panelList, panelScroll, static_cast<int>(categories.size()));
@@ -86,7 +87,7 @@ void GameCategoryManager::AddPanel(int position, const Category& category) {
 void GameCategoryManager::ShowCheckpoint(engine::GameObject* label, int done, int total) const {
   label->SetActive(done != total);
   const GameRow* game = RowOf(GlobalsManager::selectedGameType);
-  SetText(label, "Next checkpoint : " + std::to_string(done + (game ? game->checkpointStep : 0)));
+  SetText(label, engine::Format(engine::Tr("Next checkpoint : {1}"), {std::to_string(done + (game ? game->checkpointStep : 0))}));
 }
 
 void GameCategoryManager::ChooseButtons(engine::GameObject* panel, const Category& category, int done, int total) {

@@ -7,6 +7,7 @@
 #include "core/GlobalsManager.h"
 #include "core/SoundManager.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/Random.h"
 #include "engine/Registry.h"
 
@@ -111,7 +112,7 @@ engine::Routine GameFallManager::StartCounter() {
     co_await engine::WaitForSeconds(1);
     SetText(txtCounter, std::to_string(t - 1));
     --t;
-    if (t <= 0) SetText(txtCounter, "Go!");
+    if (t <= 0) SetText(txtCounter, engine::Tr("Go!"));
   }
   StartTurn();
 }

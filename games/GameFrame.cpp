@@ -8,6 +8,7 @@
 #include "core/Wallet.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/Object.h"
 
 namespace {
@@ -117,10 +118,10 @@ void GameFrame::ShowCheckpoint(int gain, bool doubled) {
   panelBar->SetActive(false);
   btnBack->SetActive(false);
   checkpoint->SetActive(true);
-  SetText(txtCheckpoint, doubled ? "Double points \nCongratulations!" : "Checkpoint \nCongratulations!");
+  SetText(txtCheckpoint, doubled ? engine::Tr("Double points \nCongratulations!") : engine::Tr("Checkpoint \nCongratulations!"));
   txtCheckpoint->SetActive(true);
   imgPoints->SetActive(true);
-  SetText(txtPoints, "+" + std::to_string(gain) + "  points");
+  SetText(txtPoints, engine::TrN("+{n}  points", "+{n}  points", gain));
 }
 
 void GameFrame::ReportWordsDone() {
@@ -132,7 +133,7 @@ void GameFrame::ReportWordsDone() {
 void GameFrame::OpenRewardPanel() {
   HidePlayObjects();
   panelReward->SetActive(true);
-  SetText(txtCoinsCount, "You have " + std::to_string(GlobalsManager::totalCoins) + " coins");
+  SetText(txtCoinsCount, engine::TrN("You have {n} coins", "You have {n} coins", GlobalsManager::totalCoins));
   btnUseCoins->GetComponent<engine::Button>()->interactable = Wallet::CanPay(GlobalsManager::useCoins);
 }
 

@@ -7,10 +7,11 @@
 #include "core/ListenWords.h"
 #include "core/SoundManager.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/Registry.h"
 
 namespace {
-const std::string kQuestion = "What do you hear?";
+const char* const kQuestion = engine::N_("What do you hear?");
 }  // namespace
 
 // The listening quiz pays as the picture quiz. Its points go to the point missions;
@@ -66,7 +67,7 @@ void GameListenManager::MarkSetDone() {
 
 const std::string& GameListenManager::AnswerMode() const { return answer_mode::reviewEar; }
 
-std::string GameListenManager::QuestionText() const { return kQuestion; }
+std::string GameListenManager::QuestionText() const { return engine::Tr(kQuestion); }
 
 void GameListenManager::SpeakAskedWord() { PlayWord(GlobalsManager::appLanguage, targetWord); }
 
@@ -74,7 +75,7 @@ void GameListenManager::ShowAnsweredWord() { SetText(txtWord, stringWord); }
 
 // The lost turn is heard again when it is played again.
 void GameListenManager::AskAgain() {
-  SetText(txtWord, kQuestion);
+  SetText(txtWord, engine::Tr(kQuestion));
   SpeakAskedWord();
 }
 

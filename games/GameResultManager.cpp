@@ -4,10 +4,11 @@
 #include "core/Codes.h"
 #include "core/Translation.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 
 namespace {
 
-std::string PointsLine(int points) { return "+" + std::to_string(points) + "  points"; }
+std::string PointsLine(int points) { return engine::TrN("+{n}  points", "+{n}  points", points); }
 
 }  // namespace
 
@@ -25,7 +26,7 @@ void GameResultManager::ShowTitle() {
   const CategoryList& categories = GlobalsManager::categoryList;
   const std::string name =
       index >= 0 && index < static_cast<int>(categories.size()) ? categories[index]->categoryName : "";
-  SetText(appTitle, Rules().titlePrefix + name);
+  SetText(appTitle, engine::Format(engine::Tr(Rules().title), {name}));
 }
 
 // The category is finished when none of its words is still unplayed in this game:
@@ -36,14 +37,14 @@ void GameResultManager::ShowKindOfResult() {
   const bool finished = GlobalsManager::GetGameWordsCount(Rules().gameType, GlobalsManager::selectedCategoryID, 0) < 1;
   if (finished) {
     iconVictory->SetActive(true);
-    SetText(txtGame, "Double points");
+    SetText(txtGame, engine::Tr("Double points"));
     SetText(txtPoints, PointsLine(2 * Rules().setPoints));
     btnContinue->GetComponent<engine::Button>()->RemoveAllActions();
     SetOnlyAction(btnContinue, "LoadScene", {std::string("gameCategory")});
     return;
   }
   iconCheckpoint->SetActive(true);
-  SetText(txtGame, "Checkpoint");
+  SetText(txtGame, engine::Tr("Checkpoint"));
   SetText(txtPoints, PointsLine(Rules().setPoints));
 }
 
@@ -80,7 +81,7 @@ const ResultRules& GameFallResultManager::Rules() const {
   static const ResultRules rules{
       .gameType = GameType::Fall,
       .screenEvent = "sceneFallResult",
-      .titlePrefix = "Falling Words - ",
+      .title = engine::N_("Falling Words - {1}"),
       .words = &GlobalsManager::wordFallList,
       .setPoints = GlobalsManager::setCountFall * GlobalsManager::fallPoint,
       .firstRowY = -2000,
@@ -93,7 +94,7 @@ const ResultRules& GameQuizResultManager::Rules() const {
   static const ResultRules rules{
       .gameType = GameType::Quiz,
       .screenEvent = "sceneQuizResult",
-      .titlePrefix = "Photo Quiz - ",
+      .title = engine::N_("Photo Quiz - {1}"),
       .words = &GlobalsManager::wordQuizList,
       .setPoints = GlobalsManager::setCountQuiz * GlobalsManager::quizPoint,
       .firstRowY = -1600,
@@ -106,7 +107,7 @@ const ResultRules& GameListenResultManager::Rules() const {
   static const ResultRules rules{
       .gameType = GameType::Listen,
       .screenEvent = "sceneListenResult",
-      .titlePrefix = "Listening Quiz - ",
+      .title = engine::N_("Listening Quiz - {1}"),
       .words = &GlobalsManager::wordQuizList,
       .setPoints = GlobalsManager::setCountQuiz * GlobalsManager::quizPoint,
       .firstRowY = -1600,

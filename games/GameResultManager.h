@@ -16,7 +16,7 @@
 struct ResultRules {
   int gameType;             // GameType::Fall, Quiz or Listen: the game whose category test decides the headline
   std::string screenEvent;  // analytics event of the first frame
-  std::string titlePrefix;  // before the category's name in "appTitle"
+  std::string title;  // of "appTitle": an English text whose "{1}" is the category's name
   WordList* words;          // the set just played
   int setPoints;            // points of an ordinary set
   float firstRowY;          // anchored y of the first row; each next row 300 lower

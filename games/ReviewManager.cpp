@@ -8,6 +8,7 @@
 #include "core/ReviewWords.h"
 #include "core/SoundManager.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/Random.h"
 
 namespace {
@@ -86,7 +87,7 @@ void ReviewManager::ShowTurn() {
   txtPanel->SetActive(pictures);
   btnListen->SetActive(ask != Ask::PictureForWord);
   if (ask == Ask::WordForPicture) SetText(txtWord, GlobalsManager::GetWordName(*asked) + "?");
-  if (ask == Ask::ByEar) SetText(txtWord, "Listen and pick");
+  if (ask == Ask::ByEar) SetText(txtWord, engine::Tr("Listen and pick"));
   if (!pictures) ShowWordPicture(imgAsked, asked->wordID);
   for (int choice = 1; choice <= kChoices; ++choice) {
     const int wordID = choiceWord[choice - 1];

@@ -2,6 +2,7 @@
 #include "learn/AssetManager.h"
 
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/Registry.h"
 
 namespace {
@@ -22,7 +23,7 @@ void AssetManager::RetrieveAssets(int categoryID, int senderScreen) {
   _prefabInfo = engine::Instantiate(*prefabInfo, engine::Find("panelContainer"), false);
   _prefabInfo->rect.anchoredPosition = kPopUpPlace;
   _prefabInfo->name = "prefabInfo";
-  ShowMessage("Processing.. Please wait");
+  ShowMessage(engine::Tr("Processing.. Please wait"));
   _prefabInfo->FindDescendant("btnContinue")->SetActive(false);
   retrieval_ = packages::Retrieval::Start(categoryID);
   InvokeRepeating(kFirstCheck, kCheckInterval, [this] { CheckStatus(); });
@@ -37,7 +38,7 @@ void AssetManager::CheckStatus() {
   const packages::Retrieval::Status status = retrieval_->Poll();
   switch (status.state) {
     case packages::Retrieval::State::Running:
-      if (status.percent >= 0) ShowMessage("Processing.. " + std::to_string(status.percent) + "%");
+      if (status.percent >= 0) ShowMessage(engine::Format(engine::Tr("Processing.. {1}%"), {std::to_string(status.percent)}));
       break;
     case packages::Retrieval::State::Succeeded:
       StopAllRoutines();
@@ -58,7 +59,7 @@ void AssetManager::ShowMessage(const std::string& text) {
 
 // The reason and a button that takes the player back to the list.
 void AssetManager::ShowFailure(const std::string& reason) {
-  ShowMessage("The download failed.\n" + reason);
+  ShowMessage(engine::Tr("The download failed.") + "\n" + reason);
   engine::GameObject* button = _prefabInfo->FindDescendant("btnContinue");
   auto* clicks = button->GetComponent<engine::Button>();
   clicks->RemoveAllListeners();

@@ -4,6 +4,7 @@
 #include "core/CategoryList.h"
 #include "core/Codes.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 
 namespace {
 
@@ -13,11 +14,11 @@ constexpr float kTileStepY = 560;
 
 const char* TitleOf(int section) {
   switch (section) {
-    case Section::Learn: return "Learn - Choose a category";
-    case Section::Quiz: return "Quiz game - Choose a category";
-    case Section::Fall: return "Catch game - Choose a category";
-    case Section::Type: return "Spelling - Choose a category";
-    case Section::Listen: return "Listening quiz - Choose a category";
+    case Section::Learn: return engine::N_("Learn - Choose a category");
+    case Section::Quiz: return engine::N_("Quiz game - Choose a category");
+    case Section::Fall: return engine::N_("Catch game - Choose a category");
+    case Section::Type: return engine::N_("Spelling - Choose a category");
+    case Section::Listen: return engine::N_("Listening quiz - Choose a category");
     default: return nullptr;
   }
 }
@@ -43,7 +44,7 @@ int GameTypeOf(int section) {
 }  // namespace
 
 void CategoryManager::OpenScreen() {
-  if (const char* title = TitleOf(GlobalsManager::selectedSection)) SetText(txtTitle, title);
+  if (const char* title = TitleOf(GlobalsManager::selectedSection)) SetText(txtTitle, engine::Tr(title));
   category_list::RecordLoadedPackages();
   int index = 0;
   for (const auto& category : GlobalsManager::categoryList)

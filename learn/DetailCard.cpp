@@ -8,10 +8,11 @@
 #include <stdexcept>
 
 #include "core/ReviewWords.h"
-#include "core/Translation.h"
 #include "core/SoundManager.h"
+#include "core/Translation.h"
 #include "core/WordMedia.h"
 #include "engine/Cloud.h"
+#include "engine/Messages.h"
 #include "engine/Registry.h"
 #include "engine/WallClock.h"
 
@@ -61,7 +62,7 @@ std::string ClockTime(const std::tm& local) {
 // When the word was last met, seen from `now` in local time: "today 14:05",
 // "yesterday 09:12", else the date ("3 Dec 2026"); "never" without a row.
 std::string LastMet(std::int64_t last, std::int64_t now) {
-  if (last <= 0) return "never";
+  if (last <= 0) return engine::Tr("never");
   const std::tm met = LocalTime(last);
   const std::tm today = LocalTime(now);
   std::tm yesterday = today;
@@ -70,11 +71,16 @@ std::string LastMet(std::int64_t last, std::int64_t now) {
   yesterday.tm_isdst = -1;
   std::mktime(&yesterday);  // normalises the date and sets its day of the year
   auto sameDay = [](const std::tm& a, const std::tm& b) { return a.tm_year == b.tm_year && a.tm_yday == b.tm_yday; };
-  if (sameDay(met, today)) return "today " + ClockTime(met);
-  if (sameDay(met, yesterday)) return "yesterday " + ClockTime(met);
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  return std::to_string(met.tm_mday) + " " + kMonths[met.tm_mon] + " " + std::to_string(met.tm_year + 1900);
+  if (sameDay(met, today)) return engine::Format(engine::Tr("today {1}"), {ClockTime(met)});
+  if (sameDay(met, yesterday)) return engine::Format(engine::Tr("yesterday {1}"), {ClockTime(met)});
+  using engine::NC_;
+  static constexpr const char* kMonths[] = {NC_("month", "Jan"), NC_("month", "Feb"), NC_("month", "Mar"),
+                                             NC_("month", "Apr"), NC_("month", "May"), NC_("month", "Jun"),
+                                             NC_("month", "Jul"), NC_("month", "Aug"), NC_("month", "Sep"),
+                                             NC_("month", "Oct"), NC_("month", "Nov"), NC_("month", "Dec")};
+  // TRANSLATORS: a date: {1} the day, {2} the month's short name, {3} the year.
+  return engine::Format(engine::Tr("{1} {2} {3}"), {std::to_string(met.tm_mday), engine::TrC("month", kMonths[met.tm_mon]),
+                                                    std::to_string(met.tm_year + 1900)});
 }
 
 }  // namespace
@@ -169,7 +175,9 @@ void DetailCard::ShowGender(const std::string& line) {
 
 void DetailCard::ShowStatistics(int wordID) {
   const WordReview review = ReviewWords::Of(wordID);
-  SetLabel(txtStatBox, review.box > 0 ? std::to_string(review.box) + " of " + std::to_string(Leitner::kBoxes) : "new");
+  // TRANSLATORS: the review box a word is in, of all the boxes ("2 of 5").
+  const std::string box = engine::Format(engine::Tr("{1} of {2}"), {std::to_string(review.box), std::to_string(Leitner::kBoxes)});
+  SetLabel(txtStatBox, review.box > 0 ? box : engine::Tr("new"));
   SetLabel(txtStatSeen, std::to_string(review.seen));
   SetLabel(txtStatAnswers, std::to_string(review.right) + " / " + std::to_string(review.wrong));
   SetLabel(txtStatLast, LastMet(review.last, engine::WallClock::Now()));

@@ -4,6 +4,7 @@
 #include "core/Translation.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 
 namespace {
 
@@ -26,9 +27,10 @@ void LearnPremiumResultManager::OpenScreen() {
 }
 
 void LearnPremiumResultManager::ShowVisitCount() {
-  const std::string n = std::to_string(VisitCount());
-  SetText(txtLearntCount, GlobalsManager::practiceMorePremium ? "You have practised " + n + " words."
-                                                              : "You have learnt " + n + " new words.");
+  const int n = VisitCount();
+  SetText(txtLearntCount, GlobalsManager::practiceMorePremium
+                              ? engine::TrN("You have practised {n} words.", "You have practised {n} words.", n)
+                              : engine::TrN("You have learnt {n} new words.", "You have learnt {n} new words.", n));
 }
 
 // Words still to learn in the scene; with none left, the practised visit hides the
@@ -38,12 +40,12 @@ void LearnPremiumResultManager::ShowWordsLeft() {
   const int left = GlobalsManager::GetPremiumWordsCount(group) - GlobalsManager::GetPremiumLearnWordsCount(group);
   if (left > 0) {
     GlobalsManager::practiceMorePremium = 0;
-    SetText(txtLeftCount, "There are  " + std::to_string(left) + " words left to learn.");
+    SetText(txtLeftCount, engine::TrN("There are  {n} words left to learn.", "There are  {n} words left to learn.", left));
   } else if (GlobalsManager::practiceMorePremium) {
     bar->SetActive(false);
     SetText(txtLeftCount, "");
   } else {
-    SetText(txtLeftCount, "Congratulations! \n You have learnt all words in the section");
+    SetText(txtLeftCount, engine::Tr("Congratulations! \n You have learnt all words in the section"));
     SetOnlyAction(btnContinue, "LoadScene", {std::string("startPremium")});
   }
 }
@@ -55,7 +57,7 @@ void LearnPremiumResultManager::ShowLearntShare() {
   const int total = GlobalsManager::GetPremiumWordsCount(group);
   progressBar->GetComponent<engine::Image>()->fillAmount =
       total > 0 ? static_cast<float>(learnt) / static_cast<float>(total) : 0.f;
-  SetText(txtPercentage, std::to_string(total > 0 ? learnt * 100 / total : 0) + " %");
+  SetText(txtPercentage, engine::Format(engine::Tr("{1} %"), {std::to_string(total > 0 ? learnt * 100 / total : 0)}));
 }
 
 void LearnPremiumResultManager::AddRow(int index, const WordPremium& word) {

@@ -7,6 +7,7 @@
 #include "core/Wallet.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Messages.h"
 #include "learn/PictureScene.h"
 
 namespace {
@@ -130,9 +131,9 @@ void PlayPremiumManager::ReachCheckpoint() {
   wordInfo->SetActive(false);
   checkpoint->SetActive(true);
   const int gain = static_cast<int>(successList.size()) * GlobalsManager::premiumPoint;
-  SetText(txtPoints, "+" + std::to_string(gain) + "  points");
+  SetText(txtPoints, engine::TrN("+{n}  points", "+{n}  points", gain));
   Wallet::AddPoints(gain);
-  SetText(txtCheckpoint, "Checkpoint \nCongratulations!");
+  SetText(txtCheckpoint, engine::Tr("Checkpoint \nCongratulations!"));
   txtCheckpoint->SetActive(true);
   imgPoints->SetActive(true);
   seqWin.Restart();

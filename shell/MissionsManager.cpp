@@ -3,6 +3,7 @@
 
 #include "core/GlobalsManager.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 
@@ -14,7 +15,7 @@ constexpr engine::Color kCompletedCard{0, 0, 0, 100.f / 255.f};
 
 void MissionsManager::OpenScreen() {
   const int missions = static_cast<int>(GlobalsManager::missionList.size());
-  SetText(txtCompleted, "Completed : " + Ratio(GlobalsManager::GetMissionCompletedCount(), missions));
+  SetText(txtCompleted, engine::Format(engine::Tr("Completed : {1}"), {Ratio(GlobalsManager::GetMissionCompletedCount(), missions)}));
   for (int i = 0; i < missions; ++i) AddCard(i, *GlobalsManager::missionList[i]);
   FitStrip(missions);
 }
@@ -25,8 +26,8 @@ void MissionsManager::AddCard(int index, const Mission& mission) {
   _prefabMission->rect.anchoredPosition = {kCardStep * static_cast<float>(index), 0};
   _prefabMission->FindDescendant("logoMission")->GetComponent<engine::Image>()->sprite =
       engine::Resources::LoadSprite("missions/" + mission.missionIcon);
-  SetText(_prefabMission->FindDescendant("txtMissionName"), mission.missionName);
-  SetText(_prefabMission->FindDescendant("txtMissionDesc"), mission.missionDesc);
+  SetText(_prefabMission->FindDescendant("txtMissionName"), engine::Tr(mission.missionName));
+  SetText(_prefabMission->FindDescendant("txtMissionDesc"), engine::Tr(mission.missionDesc));
   SetText(_prefabMission->FindDescendant("txtCoins"), std::to_string(mission.coins));
   FillBar(_prefabMission->Find("bar/progressBar"), _prefabMission->Find("bar/emptyBar"),
           mission.currentValue, mission.targetValue);

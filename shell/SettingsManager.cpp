@@ -5,39 +5,51 @@
 #include <vector>
 
 #include "core/GlobalsManager.h"
+#include "core/InterfaceLanguage.h"
 #include "core/Translation.h"
+#include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/Registry.h"
 
 namespace {
 constexpr float kPopSeconds = 2.5f;
 constexpr engine::Vec3 kPop{0.1f, 0.1f, 0};
 
+constexpr const char* kInterfaceLabel = engine::N_("Interface");
+
 std::string TranslationName(const std::string& code) {
   for (const TranslationLanguage& l : TranslationLanguages())
     if (code == l.code) return l.nativeName;
   return code;
 }
+
+// The name of an interface choice as the row shows it.
+std::string InterfaceName(const std::string& choice) {
+  if (choice.empty()) return TranslationName("en");
+  if (choice == "system") return engine::Tr("As the system");
+  return TranslationName(choice);
+}
 }  // namespace
 
 SettingsManager::Switch SettingsManager::WordSound() {
   return {GlobalsManager::prefsWordSoundStatus, &GlobalsManager::wordSoundStatus, btnWordSoundOn, btnWordSoundOff,
-          "Pronunciation sound is OFF now", "Pronunciation sound is ON now"};
+          engine::N_("Pronunciation sound is OFF now"), engine::N_("Pronunciation sound is ON now")};
 }
 
 SettingsManager::Switch SettingsManager::SystemSound() {
   return {GlobalsManager::prefsSystemSoundStatus, &GlobalsManager::systemSoundStatus, btnSystemSoundOn,
-          btnSystemSoundOff, "System sound is OFF now", "System sound is ON now"};
+          btnSystemSoundOff, engine::N_("System sound is OFF now"), engine::N_("System sound is ON now")};
 }
 
 SettingsManager::Switch SettingsManager::Vibration() {
   return {GlobalsManager::prefsVibrationStatus, &GlobalsManager::vibrationStatus, btnVibrationOn, btnVibrationOff,
-          "Vibration is OFF now", "Vibration is ON now"};
+          engine::N_("Vibration is OFF now"), engine::N_("Vibration is ON now")};
 }
 
 // The spelling game reads this one from the store when a word starts.
 SettingsManager::Switch SettingsManager::Accent() {
   return {GlobalsManager::prefsAccentTolerantStatus, nullptr, btnAccentOn, btnAccentOff,
-          "Accent-tolerant spelling is OFF now", "Accent-tolerant spelling is ON now"};
+          engine::N_("Accent-tolerant spelling is OFF now"), engine::N_("Accent-tolerant spelling is ON now")};
 }
 
 void SettingsManager::OpenScreen() {
@@ -49,6 +61,7 @@ void SettingsManager::OpenScreen() {
                    .Pause();
   for (const Switch& s : {WordSound(), SystemSound(), Vibration(), Accent()}) ShowSwitch(s, s.pref.Read() == 1);
   ShowTranslationChoice();
+  ShowInterfaceChoice();
 }
 
 void SettingsManager::WordSoundOnOff() { Flip(WordSound()); }
@@ -57,6 +70,8 @@ void SettingsManager::VibrationOnOff() { Flip(Vibration()); }
 void SettingsManager::AccentOnOff() { Flip(Accent()); }
 void SettingsManager::NextTranslation() { StepTranslation(1); }
 void SettingsManager::PrevTranslation() { StepTranslation(-1); }
+void SettingsManager::NextInterface() { StepInterface(1); }
+void SettingsManager::PrevInterface() { StepInterface(-1); }
 
 void SettingsManager::ShowSwitch(const Switch& s, bool isOn) {
   s.on->SetActive(isOn);
@@ -69,7 +84,7 @@ void SettingsManager::Flip(const Switch& s) {
   ShowSwitch(s, value == 1);
   if (s.shared) *s.shared = value;
   s.pref.Write(value);
-  ShowMessage(value == 1 ? s.onMessage : s.offMessage);
+  ShowMessage(engine::Tr(value == 1 ? s.onMessage : s.offMessage));
 }
 
 // The choices in order: "as the system" (""), then the twelve languages.
@@ -81,12 +96,33 @@ void SettingsManager::StepTranslation(int step) {
   const std::string& chosen = choices[static_cast<std::size_t>((at + step + n) % n)];
   ChooseTranslation(chosen);
   ShowTranslationChoice();
-  ShowMessage("Translations " + (chosen.empty() ? std::string("as the system") : "in " + TranslationName(chosen)) + " now");
+  ShowMessage(chosen.empty() ? engine::Tr("Translations as the system now")
+                             : engine::Format(engine::Tr("Translations in {1} now"), {TranslationName(chosen)}));
 }
 
 void SettingsManager::ShowTranslationChoice() {
   const std::string chosen = ChosenTranslation();
-  SetText(txtTranslation, chosen.empty() ? "As the system" : TranslationName(chosen));
+  SetText(txtTranslation, chosen.empty() ? engine::Tr("As the system") : TranslationName(chosen));
+}
+
+// The new language takes effect at once: the screen is opened again, in it.
+void SettingsManager::StepInterface(int step) {
+  const std::vector<std::string> choices = InterfaceChoices();
+  const int n = static_cast<int>(choices.size());
+  const int at = static_cast<int>(std::find(choices.begin(), choices.end(), ChosenInterface()) - choices.begin());
+  ChooseInterface(choices[static_cast<std::size_t>((at + step + n) % n)]);
+  ApplyInterfaceLanguage();
+  engine::LoadScene("settings");
+}
+
+// The row's label also says "Interface" in the system's language when that is
+// another one, so that a player who reads neither finds the row.
+void SettingsManager::ShowInterfaceChoice() {
+  SetText(txtInterface, InterfaceName(ChosenInterface()));
+  const std::string system = SystemInterfaceCode();
+  const std::string label = engine::Tr(kInterfaceLabel);
+  const std::string systemLabel = engine::TrIn(InterfaceCatalogue(system), kInterfaceLabel);
+  SetText(txtInterfaceLabel, system == "en" || systemLabel == label ? label : label + " · " + systemLabel);
 }
 
 void SettingsManager::ShowMessage(const std::string& message) {
@@ -103,6 +139,8 @@ MOTMOT_REGISTER(SettingsManager) {
       .Handler("AccentOnOff", &SettingsManager::AccentOnOff)
       .Handler("NextTranslation", &SettingsManager::NextTranslation)
       .Handler("PrevTranslation", &SettingsManager::PrevTranslation)
+      .Handler("NextInterface", &SettingsManager::NextInterface)
+      .Handler("PrevInterface", &SettingsManager::PrevInterface)
       .Object("panelInfo", &SettingsManager::panelInfo)
       .Object("txtMessage", &SettingsManager::txtMessage)
       .Object("btnWordSoundOn", &SettingsManager::btnWordSoundOn)
@@ -113,5 +151,7 @@ MOTMOT_REGISTER(SettingsManager) {
       .Object("btnVibrationOff", &SettingsManager::btnVibrationOff)
       .Object("btnAccentOn", &SettingsManager::btnAccentOn)
       .Object("btnAccentOff", &SettingsManager::btnAccentOff)
-      .Object("txtTranslation", &SettingsManager::txtTranslation);
+      .Object("txtTranslation", &SettingsManager::txtTranslation)
+      .Object("txtInterface", &SettingsManager::txtInterface)
+      .Object("txtInterfaceLabel", &SettingsManager::txtInterfaceLabel);
 }

@@ -1,8 +1,10 @@
 // The settings screen "settings": four switches (pronunciation of words, system
 // sounds, vibration, accent-tolerant spelling), each a pair of buttons of which one
 // shows, and the language of the translation lines, paged with two arrows through
-// "as the system" and the twelve languages. A change is stored at once and
-// confirmed in an info panel that pops and hides itself.
+// "as the system" and the twelve languages, and the language of the interface,
+// paged the same way through English, "as the system" and the others. A change is
+// stored at once and confirmed in an info panel that pops and hides itself; a new
+// interface language opens the screen again in it.
 #pragma once
 #include <string>
 
@@ -24,6 +26,8 @@ class SettingsManager : public Screen {
   engine::GameObject* btnAccentOn = nullptr;
   engine::GameObject* btnAccentOff = nullptr;
   engine::GameObject* txtTranslation = nullptr;
+  engine::GameObject* txtInterface = nullptr;
+  engine::GameObject* txtInterfaceLabel = nullptr;
 
   void WordSoundOnOff();
   void SystemSoundOnOff();
@@ -32,6 +36,9 @@ class SettingsManager : public Screen {
   // The next or the previous translation language, round from the last to "as the system".
   void NextTranslation();
   void PrevTranslation();
+  // The next or the previous interface language; the screen opens again in it.
+  void NextInterface();
+  void PrevInterface();
 
  protected:
   std::string ScreenEvent() const override { return "sceneSettings"; }
@@ -55,5 +62,7 @@ class SettingsManager : public Screen {
   void Flip(const Switch& s);
   void StepTranslation(int step);
   void ShowTranslationChoice();
+  void StepInterface(int step);
+  void ShowInterfaceChoice();
   void ShowMessage(const std::string& message);
 };

@@ -8,6 +8,7 @@
 #include "core/Wallet.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/PrefStore.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -54,10 +55,10 @@ void StartManager::OpenScreen() {
   GlobalsManager::InitVocabulary();
   GlobalsManager::InitMissions();
   ReadCoinsAndPrizes();
-  SetText(txtCoinsCount, std::to_string(GlobalsManager::totalCoins) + "\ngame coins");
+  SetText(txtCoinsCount, engine::TrN("{n}\ngame coins", "{n}\ngame coins", GlobalsManager::totalCoins));
   FollowFreeCoins();
   ReadSwitches();
-  SetText(txtPoints, std::to_string(GlobalsManager::points) + " pts");
+  SetText(txtPoints, engine::TrN("{n} pts", "{n} pts", GlobalsManager::points));
   wordsCount = GlobalsManager::GetWordsCount();
   SetCountProperties();
   ShowProgressRows();
@@ -158,7 +159,7 @@ void StartManager::ShowProgressRow(engine::GameObject* progressBar, engine::Game
 }
 
 void StartManager::ShowCheckpoint(engine::GameObject* checkpointLabel, int done, int step) {
-  SetText(checkpointLabel, "Next checkpoint : " + std::to_string(done + step));
+  SetText(checkpointLabel, engine::Format(engine::Tr("Next checkpoint : {1}"), {std::to_string(done + step)}));
   checkpointLabel->SetActive(done != wordsCount);
 }
 
@@ -193,7 +194,7 @@ void StartManager::FillMissionPopup(engine::GameObject* popup, const Mission& mi
   popup->FindDescendant("logoMission")->GetComponent<engine::Image>()->sprite =
       engine::Resources::LoadSprite("missions/" + mission.missionIcon);
   SetText(popup->FindDescendant("txtStatus"), Ratio(mission.currentValue, mission.targetValue));
-  SetText(popup->FindDescendant("txtMissionDesc"), mission.missionDesc);
+  SetText(popup->FindDescendant("txtMissionDesc"), engine::Tr(mission.missionDesc));
   SetText(popup->FindDescendant("txtCoins"), std::to_string(mission.coins));
 }
 
@@ -265,7 +266,7 @@ void StartManager::RestartListen() {
 void StartManager::ClickShareButton(std::string message) {
   if (AnalyticsEnabled()) engine::Cloud::Analytics().LogEvent("actionShare", "button", "start");
   std::string link = kStoreWebPage + AppPackageId() + "&referrer=utm_source%3Dappshare";
-  engine::PlatformServices().Share(AppTitle(), AppTitle() + ". " + message + " : " + link);
+  engine::PlatformServices().Share(AppTitle(), AppTitle() + ". " + engine::Tr(message) + " : " + link);
   GlobalsManager::ProcessMissionValue(5, 1);
 }
 
@@ -281,7 +282,7 @@ void StartManager::DeletePrefs() { engine::Prefs().DeleteAll(); }
 void StartManager::ShowReviewLine() {
   const std::size_t due = ReviewWords::Due().size();
   btnReview->SetActive(due > 0);
-  SetText(txtReview, std::to_string(due) + (due == 1 ? " word to review" : " words to review"));
+  SetText(txtReview, engine::TrN("{n} word to review", "{n} words to review", static_cast<long>(due)));
 }
 
 MOTMOT_REGISTER(StartManager) {

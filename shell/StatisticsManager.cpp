@@ -7,6 +7,7 @@
 #include "core/GlobalsManager.h"
 #include "core/ReviewWords.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 
 namespace {
 // Bars are placed from the chart's left edge, one day apart; rows go down.
@@ -24,8 +25,9 @@ void StatisticsManager::ShowSummary() {
   const int learnt = GlobalsManager::GetLearntWordsCount(0);
   const auto answers = std::count_if(AnswerHistory::Answers().begin(), AnswerHistory::Answers().end(),
                                      [](const engine::AnswerRow& row) { return row.mode != answer_mode::learn; });
-  SetText(txtSummary, std::to_string(learnt) + " words learnt  ·  " + std::to_string(answers) + " answers  ·  " +
-                          std::to_string(ReviewWords::Due().size()) + " to review");
+  SetText(txtSummary, engine::TrN("{n} words learnt", "{n} words learnt", learnt) + "  ·  " +
+                          engine::TrN("{n} answers", "{n} answers", static_cast<long>(answers)) + "  ·  " +
+                          engine::TrN("{n} to review", "{n} to review", static_cast<long>(ReviewWords::Due().size())));
 }
 
 void StatisticsManager::ShowChart(const std::vector<int>& perDay) {
@@ -64,8 +66,8 @@ void StatisticsManager::AddWrongRow(int index, const WordReview& review) {
   ShowWordPicture(_wrongRowPrefab->FindDescendant("imgRowWord"), review.wordID);
   SetText(_wrongRowPrefab->FindDescendant("txtRowWord"), GlobalsManager::GetWordName(*word));
   SetText(_wrongRowPrefab->FindDescendant("txtRowCounts"),
-          std::to_string(review.wrong) + " wrong  ·  " + std::to_string(review.right) + " right");
-  SetText(_wrongRowPrefab->FindDescendant("txtRowBox"), "box " + std::to_string(review.box));
+          engine::TrN("{n} wrong", "{n} wrong", review.wrong) + "  ·  " + engine::TrN("{n} right", "{n} right", review.right));
+  SetText(_wrongRowPrefab->FindDescendant("txtRowBox"), engine::Format(engine::Tr("box {1}"), {std::to_string(review.box)}));
 }
 
 MOTMOT_REGISTER(StatisticsManager) {

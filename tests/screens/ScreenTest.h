@@ -19,6 +19,7 @@
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Messages.h"
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
@@ -45,10 +46,12 @@ class ScreenTest : public ::testing::Test {
     engine::Engine::Get().SetSceneDirectory(MOTMOT_SOURCE_DIR "/scenes");
     RegisterAllBehaviours();
     GlobalsManager::ResetForTests();
+    engine::SetInterface(nullptr, false);
   }
 
   void TearDown() override {
     engine::Engine::Get().Reset();
+    engine::SetInterface(nullptr, false);
     engine::SetLogSink(previousSink_);
   }
 

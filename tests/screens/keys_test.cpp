@@ -2,13 +2,15 @@
 // Arabic display), Tab and Return, the key bindings of the flash cards, the quiz
 // cards and the falling pictures, the ring hiding when the pointer is used, and
 // Escape leaving every screen.
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ScreenTest.h"
-#include "engine/KeyFocus.h"
 #include "core/Codes.h"
+#include "engine/KeyFocus.h"
+#include "engine/Messages.h"
 #include "games/GameFallManager.h"
 #include "games/GameQuizManager.h"
 
@@ -37,52 +39,53 @@ class KeysTest : public ScreenTest {
 struct OrderCase {
   const char* scene;
   int section;  // the mode chosen before opening the scene (0: none)
-  const char* systemLanguage;
   std::vector<std::string> expected;
 };
 
+// A mirrored (Arabic) screen reads right to left: its order is the same walk from
+// the start side, now on the right, and the ring is drawn where the button is, mirrored.
 TEST_F(KeysTest, FocusFollowsReadingOrderAndMirrorsOnArabic) {
   const std::vector<OrderCase> cases = {
-      {"start", 0, "en", {"panelContent/groupTopBar/btnPrizes", "btnOpenMenu",
-                          "panelContent/panelProgress/rowLearn", "panelContent/panelProgress/rowLearn/btnLearnRestart", "panelContent/panelProgress/rowLearn/btnLearn",
-                          "panelContent/panelProgress/rowFall", "panelContent/panelProgress/rowFall/btnFallRestart", "panelContent/panelProgress/rowFall/btnFall",
-                          "panelContent/panelProgress/rowQuiz", "panelContent/panelProgress/rowQuiz/btnQuizRestart", "panelContent/panelProgress/rowQuiz/btnQuiz",
-                          "panelContent/panelMissions/btnMissions",
-                          "panelContent/panelProgress/rowType", "panelContent/panelProgress/rowType/btnTypeRestart", "panelContent/panelProgress/rowType/btnType",
-                          "panelContent/panelProgress/rowListen", "panelContent/panelProgress/rowListen/btnListenRestart", "panelContent/panelProgress/rowListen/btnListen",
-                          "panelContent/panelFriends/btnShare", "panelContent/panelFriends/btnRate"}},
-      {"start", 0, "ar", {"btnOpenMenu", "panelContent/groupTopBar/btnPrizes",
-                          "panelContent/panelProgress/rowLearn/btnLearn", "panelContent/panelProgress/rowLearn/btnLearnRestart", "panelContent/panelProgress/rowLearn",
-                          "panelContent/panelProgress/rowFall/btnFall", "panelContent/panelProgress/rowFall/btnFallRestart", "panelContent/panelProgress/rowFall",
-                          "panelContent/panelMissions/btnMissions",
-                          "panelContent/panelProgress/rowQuiz/btnQuiz", "panelContent/panelProgress/rowQuiz/btnQuizRestart", "panelContent/panelProgress/rowQuiz",
-                          "panelContent/panelProgress/rowType/btnType", "panelContent/panelProgress/rowType/btnTypeRestart", "panelContent/panelProgress/rowType",
-                          "panelContent/panelFriends/btnRate", "panelContent/panelFriends/btnShare",
-                          "panelContent/panelProgress/rowListen/btnListen", "panelContent/panelProgress/rowListen/btnListenRestart", "panelContent/panelProgress/rowListen"}},
-      {"gameQuiz", 2, "en", {"groupTop/btnBack", "panelContent/txtPanel/btnListen", "groupCards/groupCard1/imgWord1",
-                             "groupCards/groupCard2/imgWord2", "groupCards/groupCard3/imgWord3",
-                             "groupCards/groupCard4/imgWord4"}},
-      {"gameQuiz", 2, "ar", {"groupTop/btnBack", "panelContent/txtPanel/btnListen", "groupCards/groupCard4/imgWord4",
-                             "groupCards/groupCard3/imgWord3", "groupCards/groupCard2/imgWord2",
-                             "groupCards/groupCard1/imgWord1"}},
+      {"start", 0, {"panelContent/groupTopBar/btnPrizes", "btnOpenMenu",
+                    "panelContent/panelProgress/rowLearn", "panelContent/panelProgress/rowLearn/btnLearnRestart", "panelContent/panelProgress/rowLearn/btnLearn",
+                    "panelContent/panelProgress/rowFall", "panelContent/panelProgress/rowFall/btnFallRestart", "panelContent/panelProgress/rowFall/btnFall",
+                    "panelContent/panelProgress/rowQuiz", "panelContent/panelProgress/rowQuiz/btnQuizRestart", "panelContent/panelProgress/rowQuiz/btnQuiz",
+                    "panelContent/panelMissions/btnMissions",
+                    "panelContent/panelProgress/rowType", "panelContent/panelProgress/rowType/btnTypeRestart", "panelContent/panelProgress/rowType/btnType",
+                    "panelContent/panelProgress/rowListen", "panelContent/panelProgress/rowListen/btnListenRestart", "panelContent/panelProgress/rowListen/btnListen",
+                    "panelContent/panelFriends/btnShare", "panelContent/panelFriends/btnRate"}},
+      {"gameQuiz", 2, {"groupTop/btnBack", "panelContent/txtPanel/btnListen", "groupCards/groupCard1/imgWord1",
+                       "groupCards/groupCard2/imgWord2", "groupCards/groupCard3/imgWord3",
+                       "groupCards/groupCard4/imgWord4"}},
   };
   for (const OrderCase& c : cases) {
-    SCOPED_TRACE(std::string(c.scene) + " " + c.systemLanguage);
-    ScreenTest::SetUp();
-    services_->systemLanguage = c.systemLanguage;
-    if (c.section) ChooseFirstCategory(c.section, c.systemLanguage);
-    Open(c.scene);
-    bool mirrored = std::string(c.systemLanguage) == "ar";
-    EXPECT_EQ(OrderPaths(mirrored), c.expected);
-    // Tab walks the same order from the first button, round to it again.
-    std::vector<std::string> walked;
-    for (std::size_t i = 0; i <= c.expected.size(); ++i) {
-      Run("key tab");
-      walked.push_back(FocusedPath());
+    std::optional<engine::Rect> leftToRightRing;
+    for (bool mirrored : {false, true}) {
+      SCOPED_TRACE(std::string(c.scene) + (mirrored ? " mirrored" : ""));
+      ScreenTest::SetUp();
+      services_->systemLanguage = "ar";  // the system's language alone mirrors nothing
+      engine::SetInterface(nullptr, mirrored);
+      if (c.section) ChooseFirstCategory(c.section, "ar");
+      Open(c.scene);
+      EXPECT_EQ(OrderPaths(mirrored), c.expected);
+      // Tab walks the same order from the first button, round to it again.
+      std::vector<std::string> walked;
+      for (std::size_t i = 0; i <= c.expected.size(); ++i) {
+        Run("key tab");
+        walked.push_back(FocusedPath());
+      }
+      std::vector<std::string> wanted = c.expected;
+      if (!wanted.empty()) wanted.push_back(wanted.front());
+      EXPECT_EQ(walked, wanted);
+      std::optional<engine::Rect> ring = engine::Engine::Get().FocusRing();
+      ASSERT_TRUE(ring);
+      if (!mirrored) {
+        leftToRightRing = ring;
+        continue;
+      }
+      EXPECT_FLOAT_EQ(ring->x, engine::kCanvasWidth - leftToRightRing->x - leftToRightRing->w);
+      EXPECT_FLOAT_EQ(ring->y, leftToRightRing->y);
     }
-    std::vector<std::string> wanted = c.expected;
-    if (!wanted.empty()) wanted.push_back(wanted.front());
-    EXPECT_EQ(walked, wanted);
   }
 }
 
