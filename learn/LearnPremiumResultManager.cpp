@@ -66,6 +66,7 @@ void LearnPremiumResultManager::AddRow(int index, const WordPremium& word) {
   _wordRowPrefab->rect.anchoredPosition = {0, kFirstRowY - kRowStep * static_cast<float>(index)};
   _wordRowPrefab->FindDescendant("imgWord")->SetActive(false);  // the objects live in their scene's picture
   SetText(_wordRowPrefab->FindDescendant("txtWord"), GlobalsManager::GetPremiumWordName(word));
+  SetText(_wordRowPrefab->FindDescendant("txtGender"), GlobalsManager::GetPremiumWordGenderLine(word));
   ShowTranslation(*_wordRowPrefab->FindDescendant("txtTranslate"), word);
   SetOnlyAction(_wordRowPrefab->FindDescendant("btnListen"), "PlayWord", {GlobalsManager::appLanguage, word.wordID});
   SetOnlyAction(_wordRowPrefab->FindDescendant("btnTranslation"), "ShowTranslations", {index});

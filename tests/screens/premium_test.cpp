@@ -244,13 +244,8 @@ TEST_F(PictureScenesTest, ResultListsTheVisitWithAListenButtonPerRowAndBackLeads
   EXPECT_EQ(Scene(), "startPremium");
 }
 
-// --- Detail card -----------------------------------------------------------------
-
-// The card for a built-in object: its names in every language, each line playing
-// that language's recording of the object, no picture (the object stands in the
-// scene behind the card), and the back key closing only the card.
-// An object whose article is elided shows its gender under its name, on the panel
-// and on its card, as the words' cards do.
+// An object whose article is elided shows its gender under its name, on the panel,
+// on its card and in its result row, as the words' cards do.
 TEST_F(PictureScenesTest, AnElidedObjectNameShowsItsGender) {
   GlobalsManager::premiumGroup = 1;
   GlobalsManager::wordSoundStatus = 0;
@@ -262,8 +257,19 @@ TEST_F(PictureScenesTest, AnElidedObjectNameShowsItsGender) {
   Run("click btnTranslations");
   ASSERT_TRUE(Visible("txtGender"));
   EXPECT_EQ(TextOf("txtGender"), "un arbre");
+  Run("back");
+  for (int i = 0; i < 2 && Scene() == "learnPremium"; ++i) Run("click btnLearnt");
+  ASSERT_EQ(Scene(), "learnPremiumResult");
+  EXPECT_EQ(TextOf("wordRowPrefab10/txtWord"), "l'arbre");
+  EXPECT_EQ(TextOf("wordRowPrefab10/txtGender"), "un arbre");
+  EXPECT_EQ(TextOf("wordRowPrefab1/txtGender"), "");
 }
 
+// --- Detail card -----------------------------------------------------------------
+
+// The card for a built-in object: its names in every language, each line playing
+// that language's recording of the object, no picture (the object stands in the
+// scene behind the card), and the back key closing only the card.
 TEST_F(PictureScenesTest, LearningOpensTheCardForTheObjectOnScreen) {
   GlobalsManager::premiumGroup = 1;
   GlobalsManager::wordSoundStatus = 0;
