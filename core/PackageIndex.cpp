@@ -69,6 +69,8 @@ void CheckFormat(const json& document, const char* what) {
     throw Invalid{std::string("The ") + what + " has a format this game does not read."};
 }
 
+bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
 Names ReadNames(const json& object, const std::string& where) {
   const json& names = Member(object, "names", where);
   if (!names.is_object()) throw Invalid{where + ": \"names\" is not an object."};
@@ -79,7 +81,7 @@ Names ReadNames(const json& object, const std::string& where) {
       throw Invalid{where + ": the " + it.key() + " name is not a short text."};
     result[it.key()] = it->get<std::string>();
   }
-  if (result["en"].find_first_not_of(' ') == std::string::npos) throw Invalid{where + " has no English name."};
+  if (IsBlank(result["en"])) throw Invalid{where + " has no English name."};
   return result;
 }
 
@@ -115,30 +117,41 @@ std::string ReadGender(const json& item, const std::string& where) {
   return gender;
 }
 
+// A word id of the category's two ranges (see PackageIndex.h).
+int WordID(const json& item, int categoryID, const std::string& where) {
+  const long long small = static_cast<long long>(categoryID) * kWordIDsPerCategory;
+  const long long large = static_cast<long long>(categoryID) * kLargeWordIDsPerCategory;
+  const long long id = Integer(item, "wordID", where, small + 1, large + kLargeWordIDsPerCategory - 1);
+  if (!IsPackageWordID(categoryID, static_cast<int>(id)))
+    throw Invalid{where + ": \"wordID\" is " + std::to_string(id) + ", outside " + std::to_string(small + 1) + " to " +
+                  std::to_string(small + kWordIDsPerCategory - 1) + " and " + std::to_string(large + 1) + " to " +
+                  std::to_string(large + kLargeWordIDsPerCategory - 1) + "."};
+  return static_cast<int>(id);
+}
+
+// A word with its names; the French name, the word taught, must be there.
 Word ReadWord(const json& item, int categoryID, std::size_t position) {
   const std::string where = "Manifest word " + std::to_string(position + 1);
   if (!item.is_object()) throw Invalid{where + " is not an object."};
   Word word;
-  word.wordID = static_cast<int>(Integer(item, "wordID", where, categoryID * kWordIDsPerCategory + 1,
-                                         categoryID * kWordIDsPerCategory + kWordIDsPerCategory - 1));
+  word.wordID = WordID(item, categoryID, where);
   word.wordType = 1;
   word.categoryID = categoryID;
-  bool named = false;
   VisitWordNames(word, [&](std::string_view field, std::string& value) {
     const std::string key(field);
-    if (!item.contains(key)) return;
-    value = Text(item, key.c_str(), where, kMaxNameBytes);
-    named = named || !value.empty();
+    if (item.contains(key)) value = Text(item, key.c_str(), where, kMaxNameBytes);
   });
-  if (!named) throw Invalid{where + " has no name."};
+  if (IsBlank(word.wordNameFr)) throw Invalid{where + " (" + std::to_string(word.wordID) + ") has no French name."};
   return word;
 }
 
 }  // namespace
 
 bool IsPackageWordID(int categoryID, int wordID) {
-  return categoryID >= kFirstCategoryID && categoryID <= kLastCategoryID &&
-         wordID > categoryID * kWordIDsPerCategory && wordID < (categoryID + 1) * kWordIDsPerCategory;
+  if (categoryID < kFirstCategoryID || categoryID > kLastCategoryID) return false;
+  const auto inBlock = [wordID](int first, int size) { return wordID > first && wordID < first + size; };
+  return inBlock(categoryID * kWordIDsPerCategory, kWordIDsPerCategory) ||
+         inBlock(categoryID * kLargeWordIDsPerCategory, kLargeWordIDsPerCategory);
 }
 
 const IndexEntry* PackageIndex::Find(int id) const {
@@ -157,9 +170,14 @@ Parsed<PackageIndex> ParseIndex(std::string_view bytes) {
     PackageIndex index;
     std::set<int> ids;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      IndexEntry entry = ReadEntry(list[i], i);
-      if (!ids.insert(entry.id).second) throw Invalid{"The index lists category " + std::to_string(entry.id) + " twice."};
-      index.categories.push_back(std::move(entry));
+      try {
+        IndexEntry entry = ReadEntry(list[i], i);
+        if (!ids.insert(entry.id).second)
+          throw Invalid{"Index entry " + std::to_string(i + 1) + " lists category " + std::to_string(entry.id) + " again."};
+        index.categories.push_back(std::move(entry));
+      } catch (const Invalid& invalid) {
+        index.leftOut.push_back(invalid.message);
+      }
     }
     return {std::move(index), ""};
   } catch (const Invalid& invalid) {
@@ -176,7 +194,8 @@ Parsed<Manifest> ParseManifest(std::string_view bytes) {
     manifest.names = ReadNames(document, "The manifest");
     const json& words = Member(document, "words", "The manifest");
     if (!words.is_array()) throw Invalid{"The manifest: \"words\" is not a list."};
-    if (words.size() >= kWordIDsPerCategory) throw Invalid{"The manifest lists too many words."};
+    if (words.size() > kMaxPackageWords)
+      throw Invalid{"The manifest lists more than " + std::to_string(kMaxPackageWords) + " words."};
     std::set<int> ids;
     for (std::size_t i = 0; i < words.size(); ++i) {
       Word word = ReadWord(words[i], manifest.categoryID, i);

@@ -30,7 +30,8 @@ struct Retrieval::Job {
   int categoryID = 0;
   std::string source;
   fs::path dataDir;
-  long stallSeconds = 30;
+  TimeLimits limits;
+  WordList otherWords;  // copies of the stored words of the other categories, for the size check
   engine::DownloadProgress progress;
   std::atomic<std::uint64_t> size{0};
   std::atomic<bool> finished{false};  // the worker has returned
@@ -48,21 +49,37 @@ struct Worker {
   std::thread thread;
 };
 
+// The reading of the index and its icons on a worker; quitting cancels its downloads.
+struct IndexJob {
+  engine::DownloadProgress progress;
+  std::atomic<bool> done{false};
+};
+
 struct Shared {
   fs::path dataDir;
   std::string source;
-  long stallSeconds = 30;
+  TimeLimits limits;
   std::optional<PackageIndex> index;
   int indexGeneration = 0;
   std::map<int, Manifest> installed;  // loaded packages by category id
   std::vector<Worker> workers;
-  std::shared_ptr<std::atomic<bool>> indexCancel = std::make_shared<std::atomic<bool>>(false);
-  std::shared_ptr<std::atomic<bool>> indexDone = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<IndexJob> indexJob;
   std::thread indexWorker;
 };
 Shared& Registry() {
   static Shared shared;
   return shared;
+}
+
+// The limits of one download of at most `maxBytes`: unless a test set a deadline,
+// it must end within a minute plus the time the bytes take at 16 KiB/s.
+engine::DownloadLimits LimitsFor(std::uint64_t maxBytes, const TimeLimits& limits) {
+  constexpr long kDeadlineBaseSeconds = 60;
+  constexpr std::uint64_t kSlowestBytesPerSecond = 16 * 1024;
+  const long deadline = limits.deadlineSeconds > 0
+                            ? limits.deadlineSeconds
+                            : kDeadlineBaseSeconds + static_cast<long>(maxBytes / kSlowestBytesPerSecond);
+  return {maxBytes, limits.stallSeconds, deadline};
 }
 
 fs::path InstalledRoot(const fs::path& dataDir) { return dataDir / "packages"; }
@@ -175,16 +192,55 @@ void InsertById(CategoryList& list, std::shared_ptr<Category> category) {
   list.insert(at, std::move(category));
 }
 
+// The names of `from` written over those of `into`; progress stays. True when one changed.
+bool TakeNames(Word& into, const Word& from) {
+  std::vector<const std::string*> names;
+  VisitWordNames(from, [&](std::string_view, const std::string& name) { names.push_back(&name); });
+  bool changed = false;
+  std::size_t i = 0;
+  VisitWordNames(into, [&](std::string_view, std::string& name) {
+    changed = changed || name != *names[i];
+    name = *names[i++];
+  });
+  return changed;
+}
+
+// The words of the manifest's category in `list` become the manifest's: words it
+// no longer has are dropped (a replaced package), the others take its names and
+// keep their progress, and the new ones are added. True when the list changed.
+bool MatchManifest(WordList& list, const Manifest& manifest) {
+  std::map<int, const Word*> wanted;
+  for (const Word& word : manifest.words) wanted[word.wordID] = &word;
+  const std::size_t before = list.size();
+  std::erase_if(list, [&](const auto& word) {
+    return word && word->categoryID == manifest.categoryID && !wanted.count(word->wordID);
+  });
+  bool changed = list.size() != before;
+  std::set<int> present;
+  for (const auto& word : list) {
+    if (!word) continue;
+    present.insert(word->wordID);
+    if (auto it = wanted.find(word->wordID); it != wanted.end() && word->categoryID == manifest.categoryID)
+      changed = TakeNames(*word, *it->second) || changed;
+  }
+  for (const Word& word : manifest.words)
+    if (present.insert(word.wordID).second) {
+      list.push_back(std::make_shared<Word>(word));
+      changed = true;
+    }
+  return changed;
+}
+
 // ---- 4. The index -----------------------------------------------------------
 
 // Fetches the icons of the index into the icons folder; a bad one is skipped.
-void FetchIcons(const PackageIndex& index, const std::string& source, const fs::path& dataDir, long stall,
-                const std::atomic<bool>& cancel) {
+void FetchIcons(const PackageIndex& index, const std::string& source, const fs::path& dataDir,
+                const TimeLimits& limits, engine::DownloadProgress& progress) {
   for (const IndexEntry& entry : index.categories) {
-    if (cancel) return;
-    engine::DownloadProgress progress;
+    if (progress.cancel) return;
     std::string bytes;
-    auto result = engine::DownloadToMemory(engine::JoinUrl(source, entry.icon), bytes, {kMaxIconBytes, stall}, progress);
+    auto result = engine::DownloadToMemory(engine::JoinUrl(source, entry.icon), bytes,
+                                           LimitsFor(kMaxIconBytes, limits), progress);
     if (!result.ok() || !LooksLikePicture(bytes)) {
       LogFromWorker("Packages: no icon for category " + std::to_string(entry.id) + ": " +
                   (result.ok() ? "not a picture." : result.error));
@@ -196,9 +252,11 @@ void FetchIcons(const PackageIndex& index, const std::string& source, const fs::
 }
 
 // The index of the source; the error says why there is none.
-Parsed<PackageIndex> FetchIndex(const std::string& source, long stall, engine::DownloadProgress& progress) {
+Parsed<PackageIndex> FetchIndex(const std::string& source, const TimeLimits& limits,
+                                engine::DownloadProgress& progress) {
   std::string bytes;
-  auto result = engine::DownloadToMemory(engine::JoinUrl(source, "index.json"), bytes, {kMaxIndexBytes, stall}, progress);
+  auto result = engine::DownloadToMemory(engine::JoinUrl(source, "index.json"), bytes,
+                                         LimitsFor(kMaxIndexBytes, limits), progress);
   if (!result.ok()) return {std::nullopt, result.error};
   return ParseIndex(bytes);
 }
@@ -244,10 +302,24 @@ std::string RenameIntoPlace(const fs::path& unpacked, const fs::path& target, co
 
 void FinishOnMainThread(const std::shared_ptr<Job>& job, Manifest manifest);
 
+// The word list with the package's words must still read back at the next start
+// (the stored list's limits), or the progress of every word would be set aside.
+std::string CheckStoredListRoom(const Job& job, const Manifest& manifest) {
+  WordList joined = job.otherWords;
+  for (const Word& word : manifest.words) joined.push_back(std::make_shared<Word>(word));
+  try {
+    GlobalsManager::JsonHelper::FromJson<Word>(GlobalsManager::JsonHelper::ToJson(joined));
+  } catch (const std::invalid_argument& error) {
+    return "The category's " + std::to_string(manifest.words.size()) +
+           " words do not fit in the stored word list (it would be " + error.what() + ").";
+  }
+  return "";
+}
+
 // Every step of a retrieval that does not touch the shared state; on success the
 // package is in place and `installed` holds its manifest.
 std::string RunRetrieval(const std::shared_ptr<Job>& job, const fs::path& scratch, std::optional<Manifest>& installed) {
-  Parsed<PackageIndex> index = FetchIndex(job->source, job->stallSeconds, job->progress);
+  Parsed<PackageIndex> index = FetchIndex(job->source, job->limits, job->progress);
   if (!index.value) return "The package list cannot be read. " + index.error;
   const IndexEntry* entry = index.value->Find(job->categoryID);
   if (!entry) return "This category is not offered by the package source.";
@@ -258,7 +330,7 @@ std::string RunRetrieval(const std::shared_ptr<Job>& job, const fs::path& scratc
   if (ec) return "Could not create " + scratch.string() + ": " + ec.message() + ".";
   const fs::path archive = scratch / "archive";
   auto download = engine::DownloadToFile(engine::JoinUrl(job->source, entry->address), archive,
-                                         {entry->size, job->stallSeconds}, job->progress);
+                                         LimitsFor(entry->size, job->limits), job->progress);
   if (!download.ok()) return download.error;
   if (download.bytes != entry->size)
     return "The download is incomplete: " + std::to_string(download.bytes) + " of " + std::to_string(entry->size) +
@@ -267,11 +339,13 @@ std::string RunRetrieval(const std::shared_ptr<Job>& job, const fs::path& scratc
 
   const fs::path unpacked = scratch / "content";
   fs::create_directories(unpacked, ec);
-  if (std::string error = engine::UnpackArchive(archive, unpacked, {}, &job->progress.cancel); !error.empty())
+  const engine::UnpackLimits limits{kMaxArchiveBytes, kMaxPackageEntries};
+  if (std::string error = engine::UnpackArchive(archive, unpacked, limits, &job->progress.cancel); !error.empty())
     return error;
   fs::remove(archive, ec);
   Parsed<Manifest> manifest = ReadManifestOf(unpacked, job->categoryID);
   if (!manifest.value) return manifest.error;
+  if (std::string error = CheckStoredListRoom(*job, *manifest.value); !error.empty()) return error;
 
   std::lock_guard<std::mutex> lock(job->mutex);
   if (job->progress.cancel) return "The retrieval was cancelled.";
@@ -343,7 +417,7 @@ void Configure(const fs::path& dataDir, const std::string& sourceUrl) {
 
 const std::string& SourceUrl() { return Registry().source; }
 const fs::path& DataDir() { return Registry().dataDir; }
-void SetStallSeconds(long seconds) { Registry().stallSeconds = seconds; }
+void SetTimeLimits(const TimeLimits& limits) { Registry().limits = limits; }
 
 std::string PackageName(int categoryID) { return "category" + std::to_string(categoryID); }
 fs::path InstalledFolder(int categoryID) { return InstalledRoot(Registry().dataDir) / PackageName(categoryID); }
@@ -405,16 +479,8 @@ bool JoinCategories(CategoryList& list) {
 }
 
 bool JoinWords(WordList& list) {
-  std::set<int> present;
-  for (const auto& word : list)
-    if (word) present.insert(word->wordID);
   bool changed = false;
-  for (const auto& [id, manifest] : Registry().installed)
-    for (const Word& word : manifest.words)
-      if (present.insert(word.wordID).second) {
-        list.push_back(std::make_shared<Word>(word));
-        changed = true;
-      }
+  for (const auto& [id, manifest] : Registry().installed) changed = MatchManifest(list, manifest) || changed;
   return changed;
 }
 
@@ -424,25 +490,25 @@ void RefreshIndex() {
   Shared& shared = Registry();
   if (shared.source.empty()) return;
   if (shared.indexWorker.joinable()) {
-    if (!*shared.indexDone) return;
+    if (!shared.indexJob->done) return;
     shared.indexWorker.join();
   }
-  shared.indexCancel->store(false);
-  shared.indexDone->store(false);
-  shared.indexWorker = std::thread([source = shared.source, dataDir = shared.dataDir, stall = shared.stallSeconds,
-                                    cancel = shared.indexCancel, done = shared.indexDone] {
+  shared.indexJob = std::make_shared<IndexJob>();
+  shared.indexWorker = std::thread([source = shared.source, dataDir = shared.dataDir, limits = shared.limits,
+                                    job = shared.indexJob] {
     struct MarkDone {
       std::atomic<bool>& done;
       ~MarkDone() { done = true; }
-    } markDone{*done};
-    engine::DownloadProgress progress;
-    Parsed<PackageIndex> index = FetchIndex(source, stall, progress);
+    } markDone{job->done};
+    Parsed<PackageIndex> index = FetchIndex(source, limits, job->progress);
     if (!index.value) {
       LogFromWorker("Packages: the package list of " + source + " cannot be read: " + index.error);
       return;
     }
-    FetchIcons(*index.value, source, dataDir, stall, *cancel);
-    if (*cancel) return;
+    for (const std::string& reason : index.value->leftOut)
+      LogFromWorker("Packages: a category of " + source + " is left out: " + reason);
+    FetchIcons(*index.value, source, dataDir, limits, job->progress);
+    if (job->progress.cancel) return;
     engine::Engine::Get().PostToMainThread([index = std::move(*index.value)]() mutable { AdoptIndex(std::move(index)); });
   });
 }
@@ -460,7 +526,9 @@ std::shared_ptr<Retrieval> Retrieval::Start(int categoryID) {
   job->categoryID = categoryID;
   job->source = Registry().source;
   job->dataDir = Registry().dataDir;
-  job->stallSeconds = Registry().stallSeconds;
+  job->limits = Registry().limits;
+  for (const auto& word : GlobalsManager::wordList)
+    if (word && word->categoryID != categoryID) job->otherWords.push_back(std::make_shared<Word>(*word));
   auto retrieval = std::make_shared<Retrieval>(job);
   if (job->source.empty() || job->dataDir.empty()) {
     Fail(*job, "No package source is set.");
@@ -493,7 +561,7 @@ int Retrieval::categoryID() const { return job_->categoryID; }
 
 void StopAll() {
   Shared& shared = Registry();
-  shared.indexCancel->store(true);
+  if (shared.indexJob) shared.indexJob->progress.cancel = true;
   for (Worker& worker : shared.workers) worker.job->progress.cancel = true;
   for (Worker& worker : shared.workers) worker.thread.join();
   shared.workers.clear();
@@ -508,7 +576,7 @@ void ResetForTests() {
   Registry().index.reset();
   Registry().source.clear();
   Registry().dataDir.clear();
-  Registry().stallSeconds = 30;
+  Registry().limits = {};
   engine::AssetPackages::UnloadAll();
 }
 

@@ -33,8 +33,14 @@ namespace packages {
 void Configure(const std::filesystem::path& dataDir, const std::string& sourceUrl);
 const std::string& SourceUrl();
 const std::filesystem::path& DataDir();
-// Seconds without a byte after which a download fails (30; tests shorten it).
-void SetStallSeconds(long seconds);
+// How long a download may take: `stallSeconds` without a byte, or in all
+// `deadlineSeconds` (0: a minute plus the time its size takes at 16 KiB/s).
+// Tests shorten them.
+struct TimeLimits {
+  long stallSeconds = 30;
+  long deadlineSeconds = 0;
+};
+void SetTimeLimits(const TimeLimits& limits);
 
 // "category" + id, the asset package name of a category.
 std::string PackageName(int categoryID);
@@ -86,7 +92,8 @@ class Retrieval {
   std::shared_ptr<Job> job_;
 };
 
-// Cancels every running job and waits for the workers (quit, tests).
+// Cancels every running job and download (the index and its icons too) and waits
+// for the workers (quit, tests).
 void StopAll();
 // Forgets the configuration, the index and the installed packages (tests).
 void ResetForTests();

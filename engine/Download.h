@@ -1,6 +1,7 @@
 // Downloads for a worker thread: a file:// or http(s):// address into memory or
-// into a file, with a byte limit, a stall limit (no byte for N seconds),
-// cancellation from another thread and a progress count. HTTP errors (404 and
+// into a file, with a byte limit, a stall limit (no byte for N seconds), a
+// deadline for the whole download (a server that trickles a byte now and then
+// never stalls), cancellation from another thread and a progress count. HTTP errors (404 and
 // the like), a body larger than the limit, a write that fails (full disk) and a
 // network module that cannot be opened (libcurl is there, see NetModule.h) all
 // end in a one-sentence error; a partly written file is removed.
@@ -15,6 +16,7 @@ namespace engine {
 struct DownloadLimits {
   std::uint64_t maxBytes = 0;  // a body larger than this fails the download
   long stallSeconds = 30;      // seconds without a byte after which it fails
+  long deadlineSeconds = 600;  // seconds after which it fails however much has come
 };
 
 // Shared between the worker that downloads and the thread that watches it.

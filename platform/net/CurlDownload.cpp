@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -30,6 +31,7 @@ struct Transfer {
   const DownloadLimits* limits;
   DownloadProgress* progress;
   std::function<bool(const char*, std::size_t)> sink;
+  std::chrono::steady_clock::time_point deadline;
   std::string error;
 };
 
@@ -47,10 +49,15 @@ std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) 
   return bytes;
 }
 
+// libcurl calls this at least once a second, data or not: the cancel flag and the
+// deadline are checked here.
 int OnProgress(void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
   if (total > 0) transfer->progress->expected = static_cast<std::uint64_t>(total);
-  return transfer->progress->cancel.load() ? 1 : 0;
+  if (transfer->progress->cancel.load()) return 1;
+  if (std::chrono::steady_clock::now() < transfer->deadline) return 0;
+  transfer->error = "The download took longer than " + std::to_string(transfer->limits->deadlineSeconds) + " seconds.";
+  return 1;
 }
 
 std::string DescribeFailure(CURLcode code, CURL* curl, const std::string& url, const char* detail) {
@@ -79,7 +86,8 @@ DownloadResult Run(const std::string& url, const DownloadLimits& limits, Downloa
     result.error = "The download could not be started.";
     return result;
   }
-  Transfer transfer{&limits, &progress, std::move(sink), {}};
+  Transfer transfer{&limits, &progress, std::move(sink),
+                    std::chrono::steady_clock::now() + std::chrono::seconds(limits.deadlineSeconds), {}};
   char detail[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());

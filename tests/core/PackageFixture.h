@@ -1,7 +1,7 @@
 // Test pieces for downloadable categories: archives written with libarchive
 // (including the entries a package must refuse), a package source folder with its
 // index, and a small HTTP server on 127.0.0.1 that can answer 404, cut a body
-// short or stall.
+// short, stall, or trickle it a few bytes a second.
 #pragma once
 #include <archive.h>
 #include <archive_entry.h>
@@ -133,6 +133,7 @@ class HttpServer {
     std::string body;
     std::size_t cutAfter = std::string::npos;  // close the connection after this many body bytes
     bool stall = false;                         // after cutAfter bytes, send nothing until stopped
+    int trickle = 0;                            // after cutAfter bytes, send this many bytes a second
   };
 
   HttpServer() {
@@ -201,16 +202,21 @@ class HttpServer {
     head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
     Send(client, head);
     Send(client, reply.body.substr(0, reply.cutAfter));
+    for (std::size_t at = reply.cutAfter; reply.trickle > 0 && at < reply.body.size() && !stopping_; ++at) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000 / reply.trickle));
+      if (!Send(client, reply.body.substr(at, 1))) break;
+    }
     while (reply.stall && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ::close(client);
   }
 
-  static void Send(int client, const std::string& bytes) {
+  static bool Send(int client, const std::string& bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
       const ssize_t n = ::send(client, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-      if (n <= 0) return;
+      if (n <= 0) return false;
       done += static_cast<std::size_t>(n);
     }
+    return true;
   }
 
   int listener_ = -1;

@@ -58,7 +58,7 @@ class PackagesTest : public CoreTest {
 
   void Configure(const std::string& url, const std::string& data = "data") {
     packages::Configure(root_ / data, url);
-    packages::SetStallSeconds(1);
+    packages::SetTimeLimits({1, 0});
   }
 
   // Runs frames until the job ends (posted work runs at the start of a frame).
@@ -244,11 +244,16 @@ TEST_F(PackagesTest, BadInputsFailWithNothingInstalledAndTheStoreUntouched) {
       {"device", [&] { return Publish("s11", {{2, withEntry({"images/null", "", Entry::Kind::CharDevice})}}); }, "neither a file nor a folder"},
       {"fifo", [&] { return Publish("s12", {{2, withEntry({"images/pipe", "", Entry::Kind::Fifo})}}); }, "neither a file nor a folder"},
       {"over 64 MiB", [&] { return Publish("s13", {{2, withEntry({"images/big.png", "", Entry::Kind::File, "", 65ull << 20})}}); }, "more than 64 MiB"},
-      {"over 5000 entries", [&] {
+      {"too many entries", [&] {
          auto entries = package_test::GoodPackage(2);
-         for (int i = 0; i < 5000; ++i) entries.push_back({"soundsen/x" + std::to_string(i) + ".ogg", "o"});
+         while (entries.size() <= packages::kMaxPackageEntries) entries.push_back({"soundsen/x" + std::to_string(entries.size()) + ".ogg", ""});
          return Publish("s14", {{2, TarGz(entries)}});
-       }, "more than 5000 entries"},
+       }, "more than 65015 entries"},
+      {"word without a French name", [&] {
+         auto manifest = package_test::ManifestJson(2, {2001, 2002});
+         manifest["words"][1]["wordNameFr"] = " ";
+         return Publish("s19", {{2, manifestOnly(manifest.dump())}});
+       }, "Manifest word 2 (2002) has no French name."},
       {"manifest not JSON", [&] { return Publish("s15", {{2, manifestOnly("{\"format\":")}}); }, "manifest is not valid JSON"},
       {"manifest of another category", [&] { return Publish("s16", {{2, manifestOnly(package_test::ManifestJson(3, {3001}).dump())}}); }, "category 3"},
       {"word without picture", [&] { return Publish("s17", {{2, manifestOnly(package_test::ManifestJson(2, {2001, 2005}).dump())}}); }, "no picture for word 2005"},
@@ -296,7 +301,7 @@ TEST_F(PackagesTest, ACancelledRetrievalStopsAtOnceAndInstallsNothing) {
                                  .dump()});
   server.Set("/c2.tgz", {good, 50, true});
   Configure(server.Url());
-  packages::SetStallSeconds(30);
+  packages::SetTimeLimits({30, 0});
   StartUp();
   const std::string stored = StoreText();
   auto job = packages::Retrieval::Start(2);
@@ -311,6 +316,126 @@ TEST_F(PackagesTest, ACancelledRetrievalStopsAtOnceAndInstallsNothing) {
   EXPECT_EQ(StoreText(), stored);
 }
 
+// A package of a later version replaces the words of the earlier one: the words it
+// dropped leave the list (no blank cards), the others keep their progress and take
+// the new names, at once and at the next start.
+TEST_F(PackagesTest, AReplacedPackageDropsTheWordsItNoLongerHas) {
+  Configure(Publish("v1", {{2, TarGz(package_test::GoodPackage(2))}}));
+  StartUp();
+  ASSERT_EQ(RunToEnd(packages::Retrieval::Start(2)).state, packages::Retrieval::State::Succeeded);
+  WordWithId(2001)->learnStatus = 1;
+  GlobalsManager::SaveWordValuesJSON();
+
+  auto entries = package_test::GoodPackage(2);
+  auto manifest = package_test::ManifestJson(2, {2001, 2003});
+  manifest["words"][0]["wordNameFr"] = "la chose neuve";
+  entries[0].data = manifest.dump();
+  entries[4].path = "images/2003.png";
+  Configure(Publish("v2", {{2, TarGz(entries)}}));
+  auto status = RunToEnd(packages::Retrieval::Start(2));
+  ASSERT_EQ(status.state, packages::Retrieval::State::Succeeded) << status.message;
+  auto wordsOfCategory2 = [] {
+    std::vector<std::pair<int, std::string>> words;
+    for (const auto& word : GlobalsManager::wordList)
+      if (word->categoryID == 2) words.emplace_back(word->wordID, word->wordNameFr);
+    return words;
+  };
+  const std::vector<std::pair<int, std::string>> expected = {{2001, "la chose neuve"}, {2003, "la chose 2003"}};
+  EXPECT_EQ(wordsOfCategory2(), expected);
+  EXPECT_EQ(WordWithId(2001)->learnStatus, 1) << "progress on a kept word stays";
+  EXPECT_EQ(GlobalsManager::prefsWords.Read().find("\"wordID\":2002"), std::string::npos);
+
+  packages::ResetForTests();
+  GlobalsManager::ResetForTests();
+  Configure("file:///nowhere/");
+  packages::LoadInstalled();
+  StartUp();
+  EXPECT_EQ(wordsOfCategory2(), expected);
+  EXPECT_EQ(GlobalsManager::GetLearntWordsCount(2), 1);
+}
+
+// A category of 5,000 words (ids past the first thousand) installs and reads back
+// at the next start; one whose words would take the stored word list past its
+// limits is refused before anything is installed.
+TEST_F(PackagesTest, ACategoryOfFiveThousandWordsInstallsUnlessTheStoredListHasNoRoom) {
+  std::vector<int> ids;
+  for (int i = 1; i <= 999; ++i) ids.push_back(2000 + i);
+  for (int i = 1; ids.size() < packages::kMaxPackageWords; ++i) ids.push_back(2000000 + i);
+  std::vector<Entry> entries = {{"manifest.json", package_test::ManifestJson(2, ids).dump()}, {"icon.png", package_test::kPng}};
+  for (int id : ids) entries.push_back({"images/" + std::to_string(id) + ".png", package_test::kPng});
+  Configure(Publish("large", {{2, TarGz(entries)}}));
+  StartUp();
+
+  const std::size_t builtIn = GlobalsManager::wordList.size();
+  for (int i = 1; i <= 5000; ++i) {
+    auto filler = std::make_shared<Word>();
+    filler->wordID = 3000000 + i;
+    filler->categoryID = 3;
+    filler->wordNameFr = "le mot";
+    GlobalsManager::wordList.push_back(filler);
+  }
+  auto status = RunToEnd(packages::Retrieval::Start(2));
+  EXPECT_EQ(status.state, packages::Retrieval::State::Failed);
+  EXPECT_EQ(status.message, "The category's 5000 words do not fit in the stored word list (it would be more than 10000 items).");
+  EXPECT_TRUE(NothingInstalled());
+  GlobalsManager::wordList.resize(builtIn);
+
+  status = RunToEnd(packages::Retrieval::Start(2));
+  ASSERT_EQ(status.state, packages::Retrieval::State::Succeeded) << status.message;
+  EXPECT_EQ(GlobalsManager::GetCategoryWordsCount(2), 5000);
+  WordWithId(2004001)->learnStatus = 1;
+  GlobalsManager::SaveWordValuesJSON();
+  packages::ResetForTests();
+  GlobalsManager::ResetForTests();
+  Configure("file:///nowhere/");
+  packages::LoadInstalled();
+  StartUp();
+  EXPECT_EQ(GlobalsManager::GetCategoryWordsCount(2), 5000);
+  EXPECT_EQ(GlobalsManager::GetLearntWordsCount(2), 1) << "the stored list read back";
+  EXPECT_FALSE(engine::Resources::LoadSprite("words/images/2004001").empty());
+}
+
+// A server that trickles 2 bytes a second never trips the stall limit: quitting
+// cancels the index and icon downloads as well as the archive's, and a whole
+// download ends at its deadline.
+TEST_F(PackagesTest, QuittingCancelsEveryDownloadAndATricklingServerMeetsTheDeadline) {
+  const std::string good = TarGz(package_test::GoodPackage(2));
+  const std::string index =
+      nlohmann::json{{"format", 1}, {"categories", {package_test::IndexEntryJson(2, good, "c2.tgz")}}}.dump();
+  const package_test::HttpServer::Reply trickling{"", 10, false, 2};
+  for (const char* slow : {"/index.json", "/icon2.png"}) {
+    SCOPED_TRACE(slow);
+    package_test::HttpServer server;
+    server.Set("/index.json", {index});
+    server.Set("/icon2.png", {package_test::kPng});
+    auto reply = trickling;
+    reply.body = slow == std::string("/index.json") ? index : package_test::kPng + std::string(100, 'x');
+    server.Set(slow, reply);
+    Configure(server.Url());
+    packages::SetTimeLimits({30, 0});
+    packages::RefreshIndex();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto started = std::chrono::steady_clock::now();
+    packages::StopAll();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << "the download noticed the cancel";
+  }
+
+  package_test::HttpServer server;
+  server.Set("/index.json", {index});
+  auto reply = trickling;
+  reply.body = good;
+  server.Set("/c2.tgz", reply);
+  Configure(server.Url());
+  packages::SetTimeLimits({1, 2});
+  StartUp();
+  const auto started = std::chrono::steady_clock::now();
+  const auto status = RunToEnd(packages::Retrieval::Start(2));
+  EXPECT_EQ(status.state, packages::Retrieval::State::Failed);
+  EXPECT_EQ(status.message, "The download took longer than 2 seconds.");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_TRUE(NothingInstalled());
+}
+
 TEST(PackageIndexTest, ReadsAGoodIndexAndManifest) {
   auto index = packages::ParseIndex(R"({"format":1,"categories":[{"id":7,"names":{"en":"Tools","fr":"Outils"},
       "icon":"icons/7.png","size":120,"sha256":")" + std::string(64, 'f') + R"(","address":"c7.tgz"}]})");
@@ -319,12 +444,13 @@ TEST(PackageIndexTest, ReadsAGoodIndexAndManifest) {
   EXPECT_EQ(index.value->Find(7)->names.at("fr"), "Outils");
   EXPECT_EQ(packages::CategoryOf(*index.value->Find(7)).categoryStatus, 3);
 
-  auto json = package_test::ManifestJson(7, {7001, 7999});
+  auto json = package_test::ManifestJson(7, {7001, 7999, 7000001, 7999999});
   json["words"][0]["frGender"] = "f";
   auto manifest = packages::ParseManifest(json.dump());
   ASSERT_TRUE(manifest.value) << manifest.error;
   EXPECT_EQ(manifest.value->frenchGenders, (std::map<int, std::string>{{7001, "f"}}));
-  ASSERT_EQ(manifest.value->words.size(), 2u);
+  ASSERT_EQ(manifest.value->words.size(), 4u);
+  EXPECT_EQ(manifest.value->words[3].wordID, 7999999);
   EXPECT_EQ(manifest.value->words[1].wordID, 7999);
   EXPECT_EQ(manifest.value->words[1].categoryID, 7);
   EXPECT_EQ(manifest.value->words[1].wordType, 1);
@@ -338,36 +464,58 @@ TEST(PackageIndexTest, RefusesIndexesAndManifestsThatDoNotHoldWhatTheySay) {
   const std::string names = R"("names":{"en":"Tools"},"icon":"i.png")";
   const std::string rest = R"(,"sha256":")" + hash + R"(","address":"c.tgz")";
   for (const std::string& bad : std::vector<std::string>{
-           "", "[]", "{}", R"({"format":2,"categories":[]})", R"({"format":1,"categories":{}})",
-           entry(R"("id":1,)" + names + R"(,"size":5)" + rest),          // the built-in category
-           entry(R"("id":100,)" + names + R"(,"size":5)" + rest),        // word ids would reach the picture scenes
-           entry(R"("id":"2",)" + names + R"(,"size":5)" + rest),
-           entry(R"("id":2,)" + names + R"(,"size":0)" + rest),
-           entry(R"("id":2,)" + names + R"(,"size":67108865)" + rest),   // over 64 MiB
-           entry(R"("id":2,)" + names + R"(,"size":-5)" + rest),
-           entry(R"("id":2,)" + names + R"(,"size":5.5)" + rest),
-           entry(R"("id":2,"names":{"fr":"Outils"},"icon":"i.png","size":5)" + rest),
-           entry(R"("id":2,"names":{"en":"Tools","xx":"?"},"icon":"i.png","size":5)" + rest),
-           entry(R"("id":2,"names":{"en":"Tools"},"icon":"../i.png","size":5)" + rest),
-           entry(R"("id":2,)" + names + R"(,"size":5,"sha256":"ABC","address":"c.tgz")"),
-           entry(R"("id":2,)" + names + R"(,"size":5,"sha256":")" + hash + R"(","address":"/etc/passwd")"),
-           entry(R"("id":2,)" + names + R"(,"size":5,"sha256":")" + hash + R"(","address":"ftp://x/c.tgz")"),
-           R"({"format":1,"categories":[{"id":2,"names":{"en":"A"},"icon":"i.png","size":5)" + rest +
-               R"(},{"id":2,"names":{"en":"B"},"icon":"i.png","size":5)" + rest + "}]}",
-       })
+           "", "[]", "{}", R"({"format":2,"categories":[]})", R"({"format":1,"categories":{}})"})
     EXPECT_FALSE(packages::ParseIndex(bad).value) << bad;
 
+  // An entry that cannot be offered is left out with its sentence; the good one
+  // beside it is read.
+  auto withGood = [&](const std::string& members) {
+    return R"({"format":1,"categories":[{)" + members + R"(},{"id":9,)" + names + R"(,"size":5)" + rest + "}]}";
+  };
+  for (const std::string& bad : std::vector<std::string>{
+           R"("id":1,)" + names + R"(,"size":5)" + rest,          // the built-in category
+           R"("id":100,)" + names + R"(,"size":5)" + rest,        // word ids would reach the picture scenes
+           R"("id":"2",)" + names + R"(,"size":5)" + rest,
+           R"("id":2,)" + names + R"(,"size":0)" + rest,
+           R"("id":2,)" + names + R"(,"size":67108865)" + rest,   // over 64 MiB
+           R"("id":2,)" + names + R"(,"size":-5)" + rest,
+           R"("id":2,)" + names + R"(,"size":5.5)" + rest,
+           R"("id":2,"names":{"fr":"Outils"},"icon":"i.png","size":5)" + rest,
+           R"("id":2,"names":{"en":"Tools","xx":"?"},"icon":"i.png","size":5)" + rest,
+           R"("id":2,"names":{"en":"Tools"},"icon":"../i.png","size":5)" + rest,
+           R"("id":2,)" + names + R"(,"size":5,"sha256":"ABC","address":"c.tgz")",
+           R"("id":2,)" + names + R"(,"size":5,"sha256":")" + hash + R"(","address":"/etc/passwd")",
+           R"("id":2,)" + names + R"(,"size":5,"sha256":")" + hash + R"(","address":"ftp://x/c.tgz")",
+           R"("id":9,"names":{"en":"Tools again"},"icon":"i.png","size":5)" + rest,   // the same id twice
+       }) {
+    const auto index = packages::ParseIndex(withGood(bad));
+    ASSERT_TRUE(index.value) << index.error;
+    ASSERT_EQ(index.value->categories.size(), 1u) << bad;
+    EXPECT_EQ(index.value->leftOut.size(), 1u) << bad;
+    EXPECT_NE(index.value->Find(9), nullptr) << bad;
+  }
+
+  auto manifest = [](const std::string& word) {
+    return R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[)" + word + "]}";
+  };
+  auto tooMany = package_test::ManifestJson(2, {});
+  for (int i = 1; i <= 5001; ++i) tooMany["words"].push_back({{"wordID", 2000000 + i}, {"wordNameFr", "le mot"}});
   for (const std::string& bad : std::vector<std::string>{
            "{", R"({"format":1,"categoryID":2,"names":{"en":"A"}})",
-           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2000,"wordNameEn":"a"}]})",
-           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":3001,"wordNameEn":"a"}]})",
-           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":5,"wordNameEn":"a"}]})",
-           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001}]})",
-           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001,"wordNameEn":7}]})",
-           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001,"wordNameEn":"a","frGender":"n"}]})",
-           R"({"format":1,"categoryID":2,"names":{"en":"A"},"words":[{"wordID":2001,"wordNameEn":"a"},{"wordID":2001,"wordNameEn":"b"}]})",
+           manifest(R"({"wordID":2000,"wordNameFr":"a"})"),
+           manifest(R"({"wordID":3001,"wordNameFr":"a"})"),
+           manifest(R"({"wordID":5,"wordNameFr":"a"})"),
+           manifest(R"({"wordID":2000000,"wordNameFr":"a"})"),
+           manifest(R"({"wordID":3000001,"wordNameFr":"a"})"),
+           manifest(R"({"wordID":2001})"),
+           manifest(R"({"wordID":2001,"wordNameEn":"a"})"),
+           manifest(R"({"wordID":2001,"wordNameEn":"a","wordNameFr":" "})"),
+           manifest(R"({"wordID":2001,"wordNameFr":7})"),
+           manifest(R"({"wordID":2001,"wordNameFr":"a","frGender":"n"})"),
+           manifest(R"({"wordID":2001,"wordNameFr":"a"},{"wordID":2001,"wordNameFr":"b"})"),
+           tooMany.dump(),
        })
-    EXPECT_FALSE(packages::ParseManifest(bad).value) << bad;
+    EXPECT_FALSE(packages::ParseManifest(bad).value) << bad.substr(0, 200);
 
   // A language key is shown escaped and cut to 20 bytes, so the error stays one line
   // of valid text whatever the key holds.
@@ -377,7 +525,8 @@ TEST(PackageIndexTest, RefusesIndexesAndManifestsThatDoNotHoldWhatTheySay) {
   };
   for (const auto& [key, shown] : keys) {
     const auto parsed = packages::ParseIndex(entry(R"("id":2,"names":{"en":"Tools",")" + key + R"(":"?"},"icon":"i.png","size":5)" + rest));
-    EXPECT_EQ(parsed.error, "Index entry 1: unknown language " + shown + ".") << key;
+    ASSERT_TRUE(parsed.value) << parsed.error;
+    EXPECT_EQ(parsed.value->leftOut, std::vector<std::string>{"Index entry 1: unknown language " + shown + "."}) << key;
   }
 }
 

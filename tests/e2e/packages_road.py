@@ -4,7 +4,8 @@ http.server on 127.0.0.1, serving the build's package folder) and from the
 default file source. Each road downloads a category from the learn category
 list, learns five of its words on cards that show their own pictures, plays a
 quiz set on it, quits, and starts again: the category is still installed and its
-progress kept. Takes a screenshot of every screen.
+progress kept. Takes a screenshot of every screen. A server that trickles its
+index 2 bytes a second does not keep the game alive after it quits.
 
 The game links none of the download, archive and checksum libraries: they are in
 the network module beside it, opened on first use. Without the module a download
@@ -12,12 +13,14 @@ fails in the game with a sentence that names it, and export and import refuse.
 
 usage: packages_road.py MOTMOT OUTDIR   (the package folder: $MOTMOT_PACKAGES)"""
 import csv
+import http.server
 import json
 import os
 import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
@@ -197,6 +200,40 @@ def without_module(motmot, out, category):
             (command, done.returncode, done.stderr)
 
 
+class Trickling(http.server.BaseHTTPRequestHandler):
+    """Answers every request with a long body, 2 bytes a second."""
+    def do_GET(self):
+        self.send_response(200)
+        self.send_header("Content-Length", "100000")
+        self.end_headers()
+        try:
+            while True:
+                self.wfile.write(b"  ")
+                self.wfile.flush()
+                time.sleep(1)
+        except OSError:
+            pass
+
+    def log_message(self, *args):
+        pass
+
+
+def slow_server_does_not_hold_the_quit(motmot, out):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Trickling)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        address = f"http://127.0.0.1:{server.server_address[1]}/"
+        game = Game(motmot, os.path.join(out, "slow", "data"), "--packages", address)
+        game.run("wait 2")
+        started = time.monotonic()
+        assert game.close() == 0
+        took = time.monotonic() - started
+        assert took < 5, f"the game took {took:.1f} s to quit while the index trickled in"
+    finally:
+        server.shutdown()
+
+
 def main():
     motmot, out = sys.argv[1], os.path.join(sys.argv[2], "packages_road")
     packages = os.environ.get("MOTMOT_PACKAGES", "")
@@ -213,7 +250,8 @@ def main():
     road(motmot, out, "file", 4, [])
     check_program_links_no_network_library(motmot)
     without_module(motmot, out, 5)
-    print("packages_road: 4 passed, 0 failed")
+    slow_server_does_not_hold_the_quit(motmot, out)
+    print("packages_road: 5 passed, 0 failed")
 
 
 if __name__ == "__main__":
