@@ -2,10 +2,13 @@
 #include "app/ScriptDriver.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <thread>
 
+#include "core/Packages.h"
 #include "engine/Cloud.h"
 #include "engine/Display.h"
 #include "engine/Engine.h"
@@ -36,6 +39,23 @@ std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json
 bool ParseNumber(const std::string& text, double& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(out);
+}
+
+enum class LineRead { Line, End, TooLong, Nul };
+
+// One line of the script without its line break, read a byte at a time so that
+// input that is not text (no line break for megabytes, NUL bytes) stops at once.
+LineRead ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::End : LineRead::Line;
+    if (c == '\n') return LineRead::Line;
+    if (c == '\0') return LineRead::Nul;
+    if (line.size() == ScriptDriver::kMaxLineBytes) return LineRead::TooLong;
+    line += static_cast<char>(c);
+  }
 }
 
 template <class Visit>
@@ -222,6 +242,23 @@ bool ScriptDriver::Wait(const std::string& args) {
   return true;
 }
 
+// Waits on the wall clock (the game's clock stands still) until the workers of the
+// package index and of downloads have finished, then runs the work they handed to
+// the main thread.
+bool ScriptDriver::WaitIdle(const std::string& args) {
+  double seconds = 0;
+  if (!ParseNumber(args, seconds) || seconds < 0 || seconds > kMaxWaitSeconds)
+    return Fail("wait-idle needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (packages::BackgroundWorkPending()) {
+    if (std::chrono::steady_clock::now() >= deadline)
+      return Fail("background work (the package index or a download) is still running after " + args + " s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Settle();
+  return true;
+}
+
 bool ScriptDriver::RunFrames(const std::string& args) {
   int n = 0;
   if (!ParseInt(args, n) || n < 0 || n > kMaxFrames)
@@ -336,6 +373,7 @@ bool ScriptDriver::RunCommand(const std::string& raw) {
     e.PressBack();
     AfterInput();
   } else if (command == "wait") ok = Wait(args);
+  else if (command == "wait-idle") ok = WaitIdle(args);
   else if (command == "frames") ok = RunFrames(args);
   else if (command == "scene") out_ << e.ActiveSceneName() << std::endl;
   else if (command == "text") ok = PrintText(args);
@@ -359,14 +397,18 @@ bool ScriptDriver::RunCommand(const std::string& raw) {
 
 int ScriptDriver::Run(std::istream& in) {
   std::string line;
-  while (std::getline(in, line)) {
+  int status = 0;
+  for (LineRead read; status == 0 && (read = ReadLine(in, line)) != LineRead::End;) {
     ++lineNumber_;
-    if (!RunCommand(line)) {
-      engine::Prefs().Commit();
-      return 1;
-    }
-    if (engine::Engine::Get().QuitRequested()) break;
+    if (read != LineRead::Line) {
+      Fail(read == LineRead::Nul ? "the line holds a NUL byte; the script is not text"
+                                 : "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes; the script is not text");
+      status = 2;
+    } else if (!RunCommand(line))
+      status = 1;
+    else if (engine::Engine::Get().QuitRequested())
+      break;
   }
   engine::Prefs().Commit();
-  return 0;
+  return status;
 }

@@ -1,9 +1,11 @@
 // The script driver: runs the game headless on the fixed 1/60 s clock and carries
-// out one command a line (click, tap, key, back, wait, frames, scene, text, dump, prefs,
-// push, screenshot, expect-scene, expect-text, expect-active, pref-int,
-// pref-string, echo). Output is flushed after every command so another program
-// can drive the game through a pipe. A bad command or a failed expectation prints
-// one line and ends the run with status 1; the store is committed first.
+// out one command a line (click, tap, key, back, wait, wait-idle, frames, scene,
+// text, dump, prefs, push, screenshot, expect-scene, expect-text, expect-active,
+// pref-int, pref-string, echo). Output is flushed after every command so another
+// program can drive the game through a pipe. A bad command or a failed expectation
+// prints one line and ends the run with status 1; a line that is not text (longer
+// than kMaxLineBytes, or holding a NUL byte) ends it with status 2. The store is
+// committed first.
 #pragma once
 #include <iosfwd>
 #include <string>
@@ -21,6 +23,8 @@ class ScriptDriver {
   // The longest `wait` and `frames`: one hour of game time.
   static constexpr double kMaxWaitSeconds = 3600;
   static constexpr int kMaxFrames = 216000;
+  // The longest script line: room for a stored list at its 4 MB limit.
+  static constexpr std::size_t kMaxLineBytes = 8 * 1024 * 1024;
 
   explicit ScriptDriver(std::ostream& out) : out_(out) {}
   // Size of screenshots in pixels (the canvas size unless --window was given).
@@ -53,6 +57,7 @@ class ScriptDriver {
   bool Tap(const std::string& args);
   bool Key(const std::string& args);
   bool Wait(const std::string& args);
+  bool WaitIdle(const std::string& args);
   bool RunFrames(const std::string& args);
   bool PrintText(const std::string& args);
   bool PrintDump(const std::string& args);

@@ -559,6 +559,12 @@ void Retrieval::Cancel() {
 
 int Retrieval::categoryID() const { return job_->categoryID; }
 
+bool BackgroundWorkPending() {
+  const Shared& shared = Registry();
+  if (shared.indexJob && !shared.indexJob->done) return true;
+  return std::any_of(shared.workers.begin(), shared.workers.end(), [](const Worker& w) { return !w.job->finished; });
+}
+
 void StopAll() {
   Shared& shared = Registry();
   if (shared.indexJob) shared.indexJob->progress.cancel = true;

@@ -92,6 +92,8 @@ class Retrieval {
   std::shared_ptr<Job> job_;
 };
 
+// True while the index is being read or a retrieval's worker runs (main thread).
+bool BackgroundWorkPending();
 // Cancels every running job and download (the index and its icons too) and waits
 // for the workers (quit, tests).
 void StopAll();

@@ -2,6 +2,7 @@
 #include "platform/sdl/OffscreenDisplay.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,10 +16,16 @@ namespace platform_sdl {
 namespace {
 
 // Writes `bytes` to a temporary file beside `file`, syncs it and renames it into
-// place, so `file` is either the whole picture or left as it was. "" or the reason.
+// place, so `file` is either the whole picture or left as it was. Only a regular
+// file or none is replaced: a device, a pipe, a folder or a link is refused, so
+// the rename never puts a picture where a device node was. "" or the reason.
 std::string WriteWholeFile(const std::string& file, const std::string& bytes) {
+  struct stat existing {};
+  if (lstat(file.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    return "cannot write " + file + ": it exists and is not a regular file";
   const std::string temporary = file + ".part-" + std::to_string(getpid());
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  unlink(temporary.c_str());
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return "cannot write " + file + ": " + std::strerror(errno);
   std::size_t written = 0;
   while (written < bytes.size()) {

@@ -12,6 +12,7 @@ import resource
 import shutil
 import signal
 import sqlite3
+import stat
 import subprocess
 import sys
 
@@ -147,6 +148,25 @@ def check_full_disk_screenshot(code, out, err, data):
     assert leftovers == [], leftovers
 
 
+def not_regular_files(out):
+    """A pipe, a folder and a link where a screenshot is asked for."""
+    def prepare(motmot, data):
+        os.mkfifo(os.path.join(out, "pipe.png"))
+        os.makedirs(os.path.join(out, "folder.png"))
+        os.symlink(os.path.join(out, "pipe.png"), os.path.join(out, "link.png"))
+    return prepare
+
+
+def check_screenshots_refused(out):
+    def check(code, stdout, stderr, data):
+        check_status(1)(code, stdout, stderr, data)
+        assert "is not a regular file" in stdout, stdout
+        assert stat.S_ISFIFO(os.stat(os.path.join(out, "pipe.png")).st_mode), "the pipe was replaced"
+        assert os.path.isdir(os.path.join(out, "folder.png")) and os.path.islink(os.path.join(out, "link.png"))
+        assert not [n for n in os.listdir(out) if ".part-" in n]
+    return check
+
+
 def main():
     motmot, out = sys.argv[1], os.path.join(sys.argv[2], "hostile_inputs")
     shutil.rmtree(out, ignore_errors=True)
@@ -166,6 +186,13 @@ def main():
         ("wait for 1.6e17 seconds", nothing, "wait 1.6e17\n", [], check_status(1)),
         ("a billion frames", nothing, "frames 1000000000\n", [], check_status(1)),
         ("screenshot on a full disk", nothing, f"screenshot {out}/big.png\n", ["limit"], check_full_disk_screenshot),
+        ("screenshot over a pipe, a folder, a link", not_regular_files(out),
+         f"screenshot {out}/pipe.png\n", [], check_screenshots_refused(out)),
+        ("screenshot over a folder", nothing, f"screenshot {out}/folder.png\n", [], check_screenshots_refused(out)),
+        ("screenshot over a link", nothing, f"screenshot {out}/link.png\n", [], check_screenshots_refused(out)),
+        ("a line longer than the driver's limit", nothing, "echo " + "x" * (8 << 20) + "\necho after\n", [],
+         check_status(2)),
+        ("a NUL byte in a line", nothing, "echo a\0b\necho after\n", [], check_status(2)),
     ]
     failed = 0
     for i, (name, prepare, script, options, check) in enumerate(cases):
@@ -194,7 +221,14 @@ def main():
             failed += 1
             print(f"hostile_inputs: {name}: FAILED: status {proc.returncode}, stderr {proc.stderr!r}")
 
-    total = len(cases) + 3
+    # A script read from the zero device is not text: one line, status 2, at once.
+    proc = subprocess.run([motmot, "--headless", "--script", "/dev/zero", "--data-dir", os.path.join(out, "zero")],
+                          capture_output=True, text=True, env=ENV, timeout=60)
+    if proc.returncode != 2 or proc.stdout.count("error:") != 1 or "NUL" not in proc.stdout:
+        failed += 1
+        print(f"hostile_inputs: the zero device as script: FAILED: status {proc.returncode}, {proc.stdout!r}")
+
+    total = len(cases) + 4
     print(f"hostile_inputs: {total - failed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
 

@@ -5,7 +5,8 @@ default file source. Each road downloads a category from the learn category
 list, learns five of its words on cards that show their own pictures, plays a
 quiz set on it, quits, and starts again: the category is still installed and its
 progress kept. Takes a screenshot of every screen. A server that trickles its
-index 2 bytes a second does not keep the game alive after it quits.
+index 2 bytes a second holds up the driver's wait-idle only to its limit and does
+not keep the game alive after it quits.
 
 The game links none of the download, archive and checksum libraries: they are in
 the network module beside it, opened on first use. Without the module a download
@@ -55,26 +56,17 @@ def stored(game):
 
 
 def wait_for_install(game, category):
-    """Lets the game run until the category is stored as downloaded and the list is back."""
-    for _ in range(120):
-        game.run("wait 1")
-        categories, _ = stored(game)
-        if categories.get(category, {}).get("categoryStatus") == 4:
-            game.run("wait 1")
-            return
-        time.sleep(0.05)
-    raise AssertionError(f"category {category} was not installed")
+    """Lets the download finish, then the pop-up's check load the list again."""
+    game.run("wait-idle 60")
+    game.run("wait 1.5")
+    categories, _ = stored(game)
+    assert categories.get(category, {}).get("categoryStatus") == 4, f"category {category} was not installed"
 
 
 def wait_for_offer(game, panel):
-    """Lets the game run until the list, built again once the index has arrived, offers the download."""
-    for _ in range(120):
-        rows = [json.loads(line) for line in game.run("dump")]
-        if any(r["path"].endswith(f"{panel}/btnDownload") and r["visible"] for r in rows):
-            return
-        game.run("wait 0.5")
-        time.sleep(0.05)
-    raise AssertionError(f"{panel} never offered its download")
+    """Lets the index arrive; the list, built again then, offers the download."""
+    game.run("wait-idle 60")
+    game.run(f"expect-active {panel}/btnDownload true")
 
 
 def right_card(game, category, ids):
@@ -227,9 +219,15 @@ def slow_server_does_not_hold_the_quit(motmot, out):
         game = Game(motmot, os.path.join(out, "slow", "data"), "--packages", address)
         game.run("wait 2")
         started = time.monotonic()
-        assert game.close() == 0
+        try:
+            game.run("wait-idle 1")
+            waited = "wait-idle returned while the index trickled in"
+        except AssertionError as error:
+            waited = str(error)
+        assert "is still running after 1 s" in waited, waited
+        assert game.proc.wait(timeout=60) == 1
         took = time.monotonic() - started
-        assert took < 5, f"the game took {took:.1f} s to quit while the index trickled in"
+        assert took < 6, f"the game took {took:.1f} s to quit while the index trickled in"
     finally:
         server.shutdown()
 
