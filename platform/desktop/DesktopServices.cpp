@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -73,13 +74,15 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
-// The opener gets no standard input and writes its output to standard error, so
-// it can neither eat nor spoil the script driver's lines; signals are as new.
-int SpawnOpener(const std::string& address, pid_t& pid) {
+// The opener's standard input and output are the null device and its errors go
+// into `errors` (the write end of a pipe), so it can neither eat nor spoil the
+// script driver's lines; signals are as new.
+int SpawnOpener(const std::string& address, int errors, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none, all;
@@ -97,16 +100,38 @@ int SpawnOpener(const std::string& address, pid_t& pid) {
   return result;
 }
 
+// Everything the opener writes to its standard error, up to a limit, read until
+// it and the programs it started close the pipe.
+std::string ReadErrors(int errors) {
+  constexpr std::size_t kMaxKept = 4096;
+  std::string text;
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = ::read(errors, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(std::min<std::size_t>(n, kMaxKept - std::min(kMaxKept, text.size()))));
+  }
+  ::close(errors);
+  return text;
+}
+
 // Waits for the opener on a thread of its own (it may run as long as the browser
-// it started) and reports a failure on the main thread.
-void ReapOpener(pid_t pid, std::string address) {
-  std::thread([pid, address = std::move(address)] {
+// it started); its error lines and a failure are logged on the main thread.
+void ReapOpener(pid_t pid, int errors, std::string address) {
+  std::thread([pid, errors, address = std::move(address)] {
+    const std::string written = ReadErrors(errors);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-    engine::Engine::Get().PostToMainThread([address] {
-      engine::Log("DesktopServices: xdg-open failed to open " + Printable(address));
+    const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    engine::Engine::Get().PostToMainThread([written, failed, address] {
+      for (std::size_t start = 0; start < written.size();) {
+        const std::size_t end = std::min(written.find('\n', start), written.size());
+        if (end > start) engine::Log("DesktopServices: xdg-open: " + Printable(written.substr(start, end - start)));
+        start = end + 1;
+      }
+      if (failed) engine::Log("DesktopServices: xdg-open failed to open " + Printable(address));
     });
   }).detach();
 }
@@ -142,13 +167,20 @@ bool DesktopServices::OpenURL(const std::string& url) {
     engine::Log("DesktopServices: address refused: " + Printable(url));
     return false;
   }
+  int errors[2];
+  if (::pipe2(errors, O_CLOEXEC) != 0) {
+    engine::Log("DesktopServices: cannot start xdg-open: " + std::string(std::strerror(errno)));
+    return false;
+  }
   pid_t pid = 0;
-  const int result = SpawnOpener(*address, pid);
+  const int result = SpawnOpener(*address, errors[1], pid);
+  ::close(errors[1]);
   if (result != 0) {
+    ::close(errors[0]);
     engine::Log("DesktopServices: cannot start xdg-open: " + std::string(std::strerror(result)));
     return false;
   }
-  ReapOpener(pid, *address);
+  ReapOpener(pid, errors[0], *address);
   return true;
 }
 

@@ -583,6 +583,28 @@ TEST_F(OpenerTest, MissingOrFailingOpenerIsLogged) {
   EXPECT_NE(log_[0].find("cannot start xdg-open"), std::string::npos);
 }
 
+// What the opener writes never reaches the game's output: standard output goes to
+// the null device, each line of its errors into the game's log.
+TEST_F(OpenerTest, TheOpenersOutputStaysOutOfTheGamesOutput) {
+  const fs::path script = bin_ / "xdg-open";
+  WriteFile(script, "#!/bin/sh\necho 'opener output'\necho 'www-browser: not found' >&2\n"
+                    "printf 'no method available\\n\\n' >&2\nexit 3\n");
+  fs::permissions(script, fs::perms::owner_all);
+  desktop::DesktopServices services;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(services.OpenURL("https://example.com/"));
+  const bool logged = FramesUntil([&] { return Logged("xdg-open failed"); });
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(logged);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(log_, (std::vector<std::string>{"DesktopServices: xdg-open: www-browser: not found",
+                                            "DesktopServices: xdg-open: no method available",
+                                            "DesktopServices: xdg-open failed to open https://example.com/"}));
+}
+
 // ---- language, hooks, quit ----
 
 TEST_F(DesktopTest, SystemLanguageComesFromTheLocale) {
