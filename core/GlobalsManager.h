@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -168,6 +169,9 @@ class GlobalsManager {
     // not JSON or has no "Items" array of objects.
     template <class T>
     static std::vector<std::shared_ptr<T>> FromJson(const std::string& json);
+    // Throws std::invalid_argument naming the first limit of a stored list (size,
+    // items, nesting) that the text goes beyond; FromJson checks these first.
+    static void CheckLimits(std::string_view json);
   };
 
   // Stored progress. Each returns the text it stored or read. A stored text that

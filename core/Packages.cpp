@@ -137,6 +137,15 @@ int CategoryOfFolderName(const std::string& name) {
   return id >= kFirstCategoryID && id <= kLastCategoryID ? id : 0;
 }
 
+// The names of the regular files in `folder` (one listing, not a look-up per word).
+std::set<std::string> RegularFilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) names.insert(it->path().filename().string());
+  return names;
+}
+
 // The manifest of an unpacked package folder, checked against its category id.
 Parsed<Manifest> ReadManifestOf(const fs::path& folder, int categoryID) {
   auto bytes = ReadSmallFile(folder / "manifest.json", kMaxManifestBytes);
@@ -145,12 +154,11 @@ Parsed<Manifest> ReadManifestOf(const fs::path& folder, int categoryID) {
   if (manifest.value && manifest.value->categoryID != categoryID)
     return {std::nullopt, "The package is for category " + std::to_string(manifest.value->categoryID) +
                               ", not " + std::to_string(categoryID) + "."};
-  if (manifest.value)
-    for (const Word& word : manifest.value->words) {
-      std::error_code ec;
-      if (!fs::is_regular_file(folder / "images" / (std::to_string(word.wordID) + ".png"), ec))
-        return {std::nullopt, "The package has no picture for word " + std::to_string(word.wordID) + "."};
-    }
+  if (!manifest.value) return manifest;
+  const std::set<std::string> pictures = RegularFilesIn(folder / "images");
+  for (const Word& word : manifest.value->words)
+    if (!pictures.count(std::to_string(word.wordID) + ".png"))
+      return {std::nullopt, "The package has no picture for word " + std::to_string(word.wordID) + "."};
   return manifest;
 }
 
@@ -308,7 +316,7 @@ std::string CheckStoredListRoom(const Job& job, const Manifest& manifest) {
   WordList joined = job.otherWords;
   for (const Word& word : manifest.words) joined.push_back(std::make_shared<Word>(word));
   try {
-    GlobalsManager::JsonHelper::FromJson<Word>(GlobalsManager::JsonHelper::ToJson(joined));
+    GlobalsManager::JsonHelper::CheckLimits(GlobalsManager::JsonHelper::ToJson(joined));
   } catch (const std::invalid_argument& error) {
     return "The category's " + std::to_string(manifest.words.size()) +
            " words do not fit in the stored word list (it would be " + error.what() + ").";

@@ -330,6 +330,8 @@ std::string GlobalsManager::JsonHelper::ToJson(const std::vector<std::shared_ptr
   return text;
 }
 
+void GlobalsManager::JsonHelper::CheckLimits(std::string_view json) { CheckListLimits(json); }
+
 template <class T>
 std::vector<std::shared_ptr<T>> GlobalsManager::JsonHelper::FromJson(const std::string& json) {
   CheckListLimits(json);

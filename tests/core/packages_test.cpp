@@ -244,11 +244,6 @@ TEST_F(PackagesTest, BadInputsFailWithNothingInstalledAndTheStoreUntouched) {
       {"device", [&] { return Publish("s11", {{2, withEntry({"images/null", "", Entry::Kind::CharDevice})}}); }, "neither a file nor a folder"},
       {"fifo", [&] { return Publish("s12", {{2, withEntry({"images/pipe", "", Entry::Kind::Fifo})}}); }, "neither a file nor a folder"},
       {"over 64 MiB", [&] { return Publish("s13", {{2, withEntry({"images/big.png", "", Entry::Kind::File, "", 65ull << 20})}}); }, "more than 64 MiB"},
-      {"too many entries", [&] {
-         auto entries = package_test::GoodPackage(2);
-         while (entries.size() <= packages::kMaxPackageEntries) entries.push_back({"soundsen/x" + std::to_string(entries.size()) + ".ogg", ""});
-         return Publish("s14", {{2, TarGz(entries)}});
-       }, "more than 65015 entries"},
       {"word without a French name", [&] {
          auto manifest = package_test::ManifestJson(2, {2001, 2002});
          manifest["words"][1]["wordNameFr"] = " ";
@@ -528,6 +523,32 @@ TEST(PackageIndexTest, RefusesIndexesAndManifestsThatDoNotHoldWhatTheySay) {
     ASSERT_TRUE(parsed.value) << parsed.error;
     EXPECT_EQ(parsed.value->leftOut, std::vector<std::string>{"Index entry 1: unknown language " + shown + "."}) << key;
   }
+}
+
+// The limits of an unpacking, here small: the retrieval's (kMaxArchiveBytes,
+// kMaxPackageEntries) are too large for a quick test.
+TEST(PackageArchiveTest, AnArchivePastItsLimitsIsRefused) {
+  const fs::path root = fs::temp_directory_path() / ("motmot-unpack-test-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  auto entries = package_test::GoodPackage(2);
+  const std::string big(3 << 19, 'b');
+  entries.push_back({"images/big.png", big});
+  package_test::WriteFile(root / "archive", TarGz(entries));
+  struct Case {
+    engine::UnpackLimits limits;
+    std::string says;
+  };
+  int n = 0;
+  for (const Case& c : {Case{{64ull << 20, 6}, "The archive holds more than 6 entries."},
+                        Case{{1 << 20, 7}, "The archive unpacks to more than 1 MiB."},
+                        Case{{64ull << 20, 7}, ""}}) {
+    const fs::path folder = root / ("content" + std::to_string(++n));
+    fs::create_directories(folder);
+    EXPECT_EQ(engine::UnpackArchive(root / "archive", folder, c.limits), c.says);
+  }
+  std::ifstream file(root / "content3" / "images" / "big.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), big);
+  fs::remove_all(root);
 }
 
 TEST(PackageArchiveTest, EntryPathsMustStayInsideTheFolder) {
