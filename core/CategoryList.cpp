@@ -12,6 +12,12 @@ namespace category_list {
 
 engine::Vec2 PanelPlace(int position) { return {0, 150 - kPanelStep * static_cast<float>(position)}; }
 
+void ClearList(engine::GameObject* panelList) {
+  std::vector<engine::GameObject*> panels;
+  for (const auto& child : panelList->children()) panels.push_back(child.get());
+  for (engine::GameObject* panel : panels) engine::Destroy(panel);
+}
+
 void FitList(engine::GameObject* panelList, engine::GameObject* panelScroll, int count) {
   panelList->rect.sizeDelta = {0, static_cast<float>(count + 1) * kPanelStep};
   panelScroll->GetComponent<engine::ScrollRect>()->SetVerticalNormalizedPosition(1);

@@ -13,6 +13,8 @@ namespace category_list {
 // Panels are 350 apart downwards from -200; the list is one panel longer than its panels.
 constexpr float kPanelStep = 350;
 engine::Vec2 PanelPlace(int position);
+// Destroys the panels of the list, so that it can be built again in place.
+void ClearList(engine::GameObject* panelList);
 // Sizes the list for `count` panels and scrolls it to the top.
 void FitList(engine::GameObject* panelList, engine::GameObject* panelScroll, int count);
 // Records the packages the engine has loaded as the shared list of loaded packages.

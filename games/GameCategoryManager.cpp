@@ -34,7 +34,9 @@ engine::GameObject* Part(engine::GameObject* panel, const char* name) { return p
 
 }  // namespace
 
-void GameCategoryManager::OpenScreen() {
+void GameCategoryManager::OpenScreen() { BuildList(); }
+
+void GameCategoryManager::BuildList() {
   builtAtIndex_ = packages::IndexGeneration();
   category_list::RecordLoadedPackages();
   if (const GameRow* game = RowOf(GlobalsManager::selectedGameType)) SetText(appTitle, engine::Tr(game->title));
@@ -58,8 +60,12 @@ void GameCategoryManager::Download(int categoryID) {
   assetManager->RetrieveAssets(categoryID, AssetManager::kGameCategoryList);
 }
 
+// In place, not by loading the scene again: a tap of this frame may already have
+// chosen the next scene.
 void GameCategoryManager::UpdateScreen() {
-  if (category_list::IsBehindIndex(builtAtIndex_, panelContent)) LoadScene("gameCategory");
+  if (!category_list::IsBehindIndex(builtAtIndex_, panelContent)) return;
+  category_list::ClearList(panelList);
+  BuildList();
 }
 
 void GameCategoryManager::OnBackKey() {

@@ -32,6 +32,7 @@ class GameCategoryManager : public Screen {
 
  private:
   int builtAtIndex_ = 0;  // the package index generation the list was built from
+  void BuildList();
   void AddPanel(int position, const Category& category);
   void ShowCheckpoint(engine::GameObject* label, int done, int total) const;
   void ChooseButtons(engine::GameObject* panel, const Category& category, int done, int total);

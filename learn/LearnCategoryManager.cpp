@@ -12,7 +12,9 @@ engine::GameObject* Part(engine::GameObject* panel, const char* name) { return p
 
 }  // namespace
 
-void LearnCategoryManager::OpenScreen() {
+void LearnCategoryManager::OpenScreen() { BuildList(); }
+
+void LearnCategoryManager::BuildList() {
   builtAtIndex_ = packages::IndexGeneration();
   category_list::RecordLoadedPackages();
   const CategoryList& categories = GlobalsManager::categoryList;
@@ -33,8 +35,12 @@ void LearnCategoryManager::Download(int categoryID) {
   assetManager->RetrieveAssets(categoryID, AssetManager::kLearnCategoryList);
 }
 
+// In place, not by loading the scene again: a tap of this frame may already have
+// chosen the next scene.
 void LearnCategoryManager::UpdateScreen() {
-  if (category_list::IsBehindIndex(builtAtIndex_, panelContent)) LoadScene("learnCategory");
+  if (!category_list::IsBehindIndex(builtAtIndex_, panelContent)) return;
+  category_list::ClearList(panelList);
+  BuildList();
 }
 
 void LearnCategoryManager::OnBackKey() {

@@ -30,6 +30,7 @@ class LearnCategoryManager : public Screen {
 
  private:
   int builtAtIndex_ = 0;  // the package index generation the list was built from
+  void BuildList();
   void AddPanel(int position, const Category& category);
   void ChooseButtons(engine::GameObject* panel, const Category& category, int learnt, int total);
   void OfferLearn(engine::GameObject* panel, int categoryID, bool allLearnt, int total);

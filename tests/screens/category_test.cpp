@@ -218,6 +218,27 @@ TEST_F(CategoryListTest, AListShownBeforeTheIndexArrivesOffersItsCategoriesOnceI
   }
 }
 
+// The list built again when the index arrives does not swallow a tap of that frame:
+// the tap on Learn or Play still opens its screen.
+TEST_F(CategoryListTest, ATapInTheFrameThePackageIndexArrivesIsNotLost) {
+  GlobalsManager::selectedGameType = GameType::Quiz;
+  const std::pair<const char*, const char*> taps[] = {{"learnCategory", "prefabPanelLearn1/btnLearn"},
+                                                      {"gameCategory", "prefabPanelGame1/btnGame"}};
+  const std::map<std::string, std::string> opens = {{"learnCategory", "learn"}, {"gameCategory", "gameQuiz"}};
+  for (const auto& [list, button] : taps) {
+    packages::ResetForTests();
+    packages::Configure(root_ / "data", PublishGoodSource());
+    Open(list);
+    packages::RefreshIndex();
+    for (int i = 0; i < 500 && packages::BackgroundWorkPending(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(engine::Engine::Get().HasPendingWork()) << "the index waits for the next frame";
+    Run(std::string("click ") + button);
+    EXPECT_EQ(Scene(), opens.at(list)) << list;
+    EXPECT_EQ(GlobalsManager::GetCategoryStatus(2), 3) << "the index arrived in that frame";
+  }
+}
+
 TEST_F(CategoryListTest, AFailedRetrievalSaysWhyKeepsEverythingAndGoesBackOnContinue) {
   const std::string source = PublishGoodSource();
   package_test::WriteFile(root_ / "source" / "c2.tgz", "not the archive the index describes");
