@@ -88,8 +88,9 @@ TEST_F(CatalogueTest, EveryFrenchArticleAgreesWithTheGenderAndTheFirstSound) {
     ASSERT_TRUE(gender == "m" || gender == "f") << "gender \"" << gender << '"';
     const std::size_t nounStart = name.starts_with("l'") ? 2 : name.find(' ') + 1;
     const std::string_view noun = name.substr(nounStart, name.find_first_of(" -", nounStart) - nounStart);
-    if (noun.starts_with("h"))
+    if (noun.starts_with("h")) {
       EXPECT_TRUE(hAspire.contains(noun) || hMuet.contains(noun)) << "noun in h not listed as aspiré or muet";
+    }
     const bool elides = StartsWithAny(noun, vowels) || hMuet.contains(noun);
     if (name.starts_with("l'")) {
       EXPECT_TRUE(elides) << "l' before a consonant or an h aspiré";

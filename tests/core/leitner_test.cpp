@@ -97,7 +97,9 @@ TEST_F(LeitnerTest, AnswerSequencesGiveTheirBoxAndDueDate) {
     ASSERT_EQ(reviews.size(), 1u);
     const WordReview& review = reviews.at(42);
     EXPECT_EQ(review.box, c.box);
-    if (c.box > 0) EXPECT_EQ(review.due, kStart + c.due);
+    if (c.box > 0) {
+      EXPECT_EQ(review.due, kStart + c.due);
+    }
     EXPECT_EQ(review.seen, static_cast<int>(c.steps.size()));
     EXPECT_EQ(review.right, c.right);
     EXPECT_EQ(review.wrong, c.wrong);

@@ -16,6 +16,7 @@
 #include "engine/Resources.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/core/PackageFixture.h"
+#include "tests/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using package_test::Entry;
@@ -28,8 +29,6 @@ class PackagesTest : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     packages::ResetForTests();
-    root_ = fs::temp_directory_path() / ("motmot-packages-test-" + std::to_string(getpid()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "res");
     previousRoot_ = engine::Resources::Root();
     engine::Resources::SetRoot(root_ / "res");
@@ -38,7 +37,6 @@ class PackagesTest : public CoreTest {
     packages::ResetForTests();
     engine::Engine::Get().Reset();
     engine::Resources::SetRoot(previousRoot_);
-    fs::remove_all(root_);
     CoreTest::TearDown();
   }
 
@@ -91,7 +89,8 @@ class PackagesTest : public CoreTest {
            engine::AssetPackages::Loaded().empty() && GlobalsManager::loadedAssetPackages.empty();
   }
 
-  fs::path root_;
+  ScratchFolder scratch_{"motmot-packages-test"};
+  fs::path root_ = scratch_.path();
   fs::path previousRoot_;
 };
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "core/SoundManager.h"
+#include "tests/ScratchFolder.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "tests/core/CoreFixture.h"
@@ -69,9 +70,8 @@ TEST_F(SoundTest, SystemSoundsPlayByCodeAsLoudAsTheWords) {
 TEST_F(SoundTest, SystemSoundsOffStillStopAPronunciation) {
   namespace fs = std::filesystem;
   const fs::path previousRoot = engine::Resources::Root();
-  std::string pattern = (fs::temp_directory_path() / "motmot-sound-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
+  const ScratchFolder scratch("motmot-sound");
+  const fs::path& root = scratch.path();
   fs::create_directories(root / "words/soundsfr");
   std::ofstream(root / "words/soundsfr/3.wav") << "RIFF";
   engine::Resources::SetRoot(root);
@@ -84,7 +84,6 @@ TEST_F(SoundTest, SystemSoundsOffStillStopAPronunciation) {
   EXPECT_EQ(Requests(), (std::vector<std::string>{"stop", "volume 1.000000"}));
   EXPECT_FALSE(source_.IsPlaying());
   engine::Resources::SetRoot(previousRoot);
-  fs::remove_all(root);
 }
 
 TEST_F(SoundTest, VibrationFollowsItsSwitch) {

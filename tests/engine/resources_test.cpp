@@ -3,19 +3,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/AssetPackage.h"
 #include "engine/Resources.h"
+#include "tests/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One folder per test process: CTest runs the tests of this file side by side.
-    root = fs::temp_directory_path() / ("motmot-resources-test-" + std::to_string(getpid()));
-    fs::remove_all(root);
     fs::create_directories(root / "res" / "words" / "images");
     fs::create_directories(root / "packages" / "birds");
     std::ofstream(root / "res" / "words" / "images" / "3.png") << "png";
@@ -28,8 +25,8 @@ class ResourcesTest : public ::testing::Test {
     engine::AssetPackages::SetRoot(root / "packages");
     engine::AssetPackages::UnloadAll();
   }
-  void TearDown() override { fs::remove_all(root); }
-  fs::path root;
+  ScratchFolder scratch{"motmot-resources-test"};
+  fs::path root = scratch.path();
 };
 
 TEST_F(ResourcesTest, PathsWithoutExtensionResolveInsideTheRootOnly) {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 #include "EngineFixture.h"
+#include "tests/ScratchFolder.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 
@@ -242,8 +242,8 @@ TEST_F(SceneTest, LifecycleAwakeThenStartOnTheFirstFrameThenUpdate) {
 }
 
 TEST_F(SceneTest, SceneChangesAtTheEndOfTheFrameAndUnknownScenesAreLogged) {
-  auto dir = std::filesystem::temp_directory_path() / ("motmot-scene-test-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const ScratchFolder scratch("motmot-scene-test");
+  const std::filesystem::path& dir = scratch.path();
   std::ofstream(dir / "probe.json") << kScene;
   std::ofstream(dir / "second.json") << R"j({"scene":"second"})j";
   engine::Engine::Get().SetSceneDirectory(dir);
@@ -267,8 +267,8 @@ TEST_F(SceneTest, SceneChangesAtTheEndOfTheFrameAndUnknownScenesAreLogged) {
 // its file in between shows it was not read again); a preload that fails, or one of
 // another scene, leaves the load to read the file and report what is wrong.
 TEST_F(SceneTest, PreloadedScenesAreBuiltAheadAndFailedPreloadsLoadAsBefore) {
-  auto dir = std::filesystem::temp_directory_path() / ("motmot-preload-test-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const ScratchFolder scratch("motmot-preload-test");
+  const std::filesystem::path& dir = scratch.path();
   std::ofstream(dir / "ahead.json") << R"j({"scene":"ahead","objects":[{"name":"built-ahead"}]})j";
   std::ofstream(dir / "broken.json") << R"j({"scene":"broken","objects":[{"name":"x","image":{"sprite":"no/such"}}]})j";
   std::ofstream(dir / "other.json") << R"j({"scene":"other"})j";
@@ -300,7 +300,6 @@ TEST_F(SceneTest, PreloadedScenesAreBuiltAheadAndFailedPreloadsLoadAsBefore) {
   EXPECT_FALSE(e.LoadSceneNow("../other"));
   e.Reset();  // with the preload of "other" unused
   engine::SetLogSink(old);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneTest, PointerHitsTheTopmostInteractableButton) {
@@ -391,19 +390,15 @@ class ScenePartsTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("motmot-parts-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_ / "parts");
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    SceneTest::TearDown();
   }
   void Write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file) << text; }
   engine::SceneLoadResult LoadScene(const std::string& text) {
     Write("s.json", text);
     return engine::LoadSceneFile(dir_ / "s.json");
   }
-  std::filesystem::path dir_;
+  ScratchFolder scratch_{"motmot-parts"};
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 TEST_F(ScenePartsTest, APartIsCopiedWithItsOverridesAndCallsTheScenesController) {

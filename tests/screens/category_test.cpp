@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ScreenTest.h"
+#include "tests/ScratchFolder.h"
 #include "core/Codes.h"
 #include "core/Packages.h"
 #include "engine/AssetPackage.h"
@@ -20,14 +21,11 @@ class CategoryListTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     packages::ResetForTests();
-    root_ = fs::temp_directory_path() / ("motmot-category-test-" + std::to_string(getpid()));
-    fs::remove_all(root_);
     ChooseFirstCategory(Section::Learn, "de");
   }
   void TearDown() override {
     packages::ResetForTests();
     engine::Resources::UnmountAll();
-    fs::remove_all(root_);
     ScreenTest::TearDown();
   }
 
@@ -88,7 +86,8 @@ class CategoryListTest : public ScreenTest {
     return engine::Find(path)->GetComponent<engine::Button>()->ActionLabels();
   }
 
-  fs::path root_;
+  ScratchFolder scratch_{"motmot-category-test"};
+  fs::path root_ = scratch_.path();
 };
 
 TEST_F(CategoryListTest, ThreeCategoriesSitAt200_550And900InAList1400High) {

@@ -2,9 +2,9 @@
 // fails its scene's load with one line naming the file, the controller and the object.
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "ScreenTest.h"
+#include "tests/ScratchFolder.h"
 #include "engine/SceneLoader.h"
 
 namespace {
@@ -35,8 +35,8 @@ void Rename(nlohmann::json& objects, const std::string& from, const std::string&
 }
 
 TEST_F(SceneFilesTest, ARenamedObjectFailsTheLoadNamingFileControllerAndObject) {
-  const fs::path dir = fs::temp_directory_path() / ("motmot-renamed-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const ScratchFolder scratch("motmot-renamed");
+  const fs::path& dir = scratch.path();
   fs::copy(kScenes / "parts", dir / "parts", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   engine::Engine::Get().SetSceneDirectory(dir);
   struct Case {
@@ -64,7 +64,6 @@ TEST_F(SceneFilesTest, ARenamedObjectFailsTheLoadNamingFileControllerAndObject) 
     EXPECT_EQ(log_[0], file.string() + ": object '(controller)': " + c.controller + " uses object \"" + c.object +
                            "\", which the scene does not have");
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,13 +9,12 @@
 #include <ostream>
 #include <string>
 
-#include <unistd.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include "engine/Object.h"
 #include "engine/Scene.h"
+#include "tests/ScratchFolder.h"
 
 namespace sdl_test {
 
@@ -40,9 +39,9 @@ inline Rgba PixelAt(SDL_Surface* surface, int x, int y) {
   return {r, g, b, a};
 }
 
-// Folder for pictures kept for a look after the run (screenshots).
+// Folder for pictures kept for a look after the run (screenshots), in the build tree.
 inline std::filesystem::path OutputDir() {
-  auto dir = std::filesystem::temp_directory_path() / "motmot-sdl-tests";
+  auto dir = std::filesystem::path(MOTMOT_BINARY_DIR) / "sdl-test-pictures";
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -50,16 +49,8 @@ inline std::filesystem::path OutputDir() {
 // Folder of this test process for files it writes and reads back (tests run in
 // parallel processes); removed when the process ends.
 inline std::filesystem::path ScratchDir() {
-  struct Scratch {
-    std::filesystem::path dir = OutputDir() / ("run-" + std::to_string(getpid()));
-    Scratch() { std::filesystem::create_directories(dir); }
-    ~Scratch() {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    }
-  };
-  static Scratch scratch;
-  return scratch.dir;
+  static ScratchFolder scratch("motmot-sdl-test");
+  return scratch.path();
 }
 
 // An object placed by its bottom-left corner and size in its parent's rectangle (canvas units).
