@@ -6,6 +6,7 @@
 #include <iostream>
 #include <utility>
 
+#include "app/GameFolders.h"
 #include "app/ScriptDriver.h"
 #include "app/Toast.h"
 #include "core/InterfaceLanguage.h"
@@ -18,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/Messages.h"
 #include "engine/PrefStore.h"
+#include "engine/ProgramFolder.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "platform/desktop/DataDirLock.h"
@@ -30,12 +32,12 @@
 namespace {
 void SetUpEngine(const Options& o) {
   if (o.seed) engine::Random::SetSeed(*o.seed);
-  engine::Resources::SetRoot(o.resources.empty() ? std::filesystem::path(MOTMOT_DEFAULT_RESOURCES) : o.resources);
-  engine::Engine::Get().SetSceneDirectory(o.scenes.empty() ? std::filesystem::path(MOTMOT_DEFAULT_SCENES) : o.scenes);
+  engine::Resources::SetRoot(o.resources);
+  engine::Engine::Get().SetSceneDirectory(o.scenes);
   RegisterAllBehaviours();
   std::error_code ec;
   std::filesystem::create_directories(o.dataDir, ec);
-  packages::Configure(o.dataDir, o.packages.empty() ? engine::FolderUrl(MOTMOT_DEFAULT_PACKAGES) : o.packages);
+  packages::Configure(o.dataDir, o.packages);
   packages::LoadInstalled();
   // The boot screen always goes on to the start screen: that one is built meanwhile
   // (its component types registered and the installed folders mounted by now).
@@ -121,9 +123,27 @@ int RunWindowed(const Options& o) {
     return engine::Engine::Get().LoadSceneNow(o.firstScene);
   });
 }
+// The game's own folders that the command line left out, found beside the program;
+// false, with the reason on standard error, when they are nowhere.
+bool FillInGameFolders(Options& o) {
+  if (!o.resources.empty() && !o.scenes.empty() && !o.packages.empty()) return true;
+  const std::filesystem::path program = engine::ProgramFolder();
+  const std::optional<GameFolders> found = FindGameFolders(program);
+  if (!found) {
+    std::cerr << "motmot: the game's files are not in " << InstalledDataFolder(program)
+              << " (give --resources and --scenes, or reinstall the game)\n";
+    return false;
+  }
+  if (o.resources.empty()) o.resources = found->resources;
+  if (o.scenes.empty()) o.scenes = found->scenes;
+  if (o.packages.empty()) o.packages = engine::FolderUrl(found->packages);
+  return true;
+}
 }  // namespace
 
-int RunGame(const Options& options) {
+int RunGame(const Options& given) {
+  Options options = given;
+  if (!FillInGameFolders(options)) return 2;
   // Held for the whole run: export and import refuse while a game uses the directory.
   std::string lockProblem;
   const std::optional<desktop::DataDirLock> lock = desktop::DataDirLock::Shared(options.dataDir, lockProblem);

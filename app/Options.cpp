@@ -36,12 +36,7 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "motmot";
 }
 
-std::string UsageText() {
-  return "usage: motmot [--headless --script FILE|-] [--data-dir DIR] [--seed N] [--system-language xx]\n"
-         "              [--no-cloud] [--window WxH] [--exit-after-first-frame] [--scene NAME]\n"
-         "              [--resources DIR] [--scenes DIR] [--packages URL]\n"
-         "       motmot push [--data-dir DIR] --topic TOPIC KEY=VALUE...\n";
-}
+std::string VersionText() { return std::string("motmot ") + MOTMOT_VERSION + "\n"; }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
@@ -59,8 +54,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
+    // Either one answers at once, whatever else the line holds.
     if (a == "--help" || a == "-h") {
       parsed.help = true;
+      return parsed;
+    } else if (a == "--version") {
+      parsed.version = true;
+      return parsed;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--no-cloud") {

@@ -26,10 +26,14 @@ struct Options {
 struct ParsedOptions {
   Options options;
   std::string error;  // one line; empty when the options are good
-  bool help = false;
+  bool help = false;     // --help: print UsageText() and stop
+  bool version = false;  // --version: print VersionText() and stop
 };
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
+// The command-line section of the README, as written there.
 std::string UsageText();
+// "motmot VERSION": the version the build was made with.
+std::string VersionText();
 // $XDG_DATA_HOME/motmot, else ~/.local/share/motmot.
 std::filesystem::path DefaultDataDir();

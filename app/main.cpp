@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "export") return backup::RunExportCommand({args.begin() + 1, args.end()}, DefaultDataDir());
   if (!args.empty() && args[0] == "import") return backup::RunImportCommand({args.begin() + 1, args.end()}, DefaultDataDir());
   ParsedOptions parsed = ParseOptions(args);
-  if (parsed.help) {
-    std::cout << UsageText();
+  if (parsed.help || parsed.version) {
+    std::cout << (parsed.help ? UsageText() : VersionText());
     return 0;
   }
   if (!parsed.error.empty()) {

@@ -3,7 +3,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "engine/ProgramFolder.h"
 
 namespace engine {
 namespace {
@@ -31,11 +34,15 @@ OpenedNetModule Refused(void* handle, std::string error) {
 std::vector<std::filesystem::path> NetModuleCandidates() {
   if (const char* chosen = std::getenv("MOTMOT_NET_MODULE"); chosen && *chosen) return {chosen};
   std::vector<std::filesystem::path> candidates;
-  std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) candidates.push_back(program.parent_path() / kNetModuleFileName);
+  if (const std::filesystem::path folder = ProgramFolder(); !folder.empty()) {
+    candidates.push_back(folder / kNetModuleFileName);
+#ifdef MOTMOT_MODULE_FROM_PROGRAM
+    candidates.push_back((folder / MOTMOT_MODULE_FROM_PROGRAM / kNetModuleFileName).lexically_normal());
+#endif
+  }
 #ifdef MOTMOT_NET_MODULE_BUILT
-  if (candidates.empty() || candidates.front() != MOTMOT_NET_MODULE_BUILT) candidates.emplace_back(MOTMOT_NET_MODULE_BUILT);
+  if (std::find(candidates.begin(), candidates.end(), MOTMOT_NET_MODULE_BUILT) == candidates.end())
+    candidates.emplace_back(MOTMOT_NET_MODULE_BUILT);
 #endif
   return candidates;
 }

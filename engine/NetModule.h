@@ -52,7 +52,9 @@ struct NetModuleError : std::runtime_error {
 const NetModuleTable* NetModule(std::string& error);
 
 // Where the module is looked for, in order: $MOTMOT_NET_MODULE alone when set;
-// else beside the running program, then in the build folder (for the test programs).
+// else beside the running program (the build tree), in the installed module folder
+// relative to the program (/usr/games/motmot: /usr/lib/motmot), then in the build
+// folder (for the test programs).
 std::vector<std::filesystem::path> NetModuleCandidates();
 
 struct OpenedNetModule {

@@ -3,13 +3,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/NetModule.h"
+#include "tests/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +19,6 @@ constexpr const char* kAbcSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a39617
 
 class NetModuleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("motmot-net-module-test-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
 
   // A shared library this program has loaded that is not the module.
   static fs::path OtherLibrary() {
@@ -40,7 +34,8 @@ class NetModuleTest : public ::testing::Test {
     return {};
   }
 
-  fs::path folder;
+  ScratchFolder scratch{"motmot-net-module-test"};
+  fs::path folder = scratch.path();
 };
 
 TEST_F(NetModuleTest, IsOpenedOnFirstUseAndItsChecksumsAreSha256) {
@@ -57,10 +52,14 @@ TEST_F(NetModuleTest, IsOpenedOnFirstUseAndItsChecksumsAreSha256) {
   EXPECT_EQ(engine::Sha256OfFile(folder / "absent"), "") << "an unreadable file has no checksum";
 }
 
+// Beside the program (the build tree), then in the installed module folder next
+// to the program's (/usr/games and /usr/lib/motmot).
 TEST_F(NetModuleTest, IsLookedForBesideTheProgramUnlessTheEnvironmentNamesIt) {
   const std::vector<fs::path> usual = engine::NetModuleCandidates();
-  ASSERT_FALSE(usual.empty());
-  EXPECT_EQ(usual.front(), fs::read_symlink("/proc/self/exe").parent_path() / "motmot-net.so");
+  ASSERT_GE(usual.size(), 2u);
+  const fs::path programFolder = fs::read_symlink("/proc/self/exe").parent_path();
+  EXPECT_EQ(usual[0], programFolder / "motmot-net.so");
+  EXPECT_EQ(usual[1], programFolder.parent_path() / "lib" / "motmot" / "motmot-net.so");
 
   ASSERT_EQ(setenv("MOTMOT_NET_MODULE", "/elsewhere/net.so", 1), 0);
   const std::vector<fs::path> chosen = engine::NetModuleCandidates();

@@ -1,6 +1,8 @@
 // The command line: good options set what they name, bad ones give one clear line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/Options.h"
 
 TEST(OptionsTest, GoodOptionsSetWhatTheyName) {
@@ -38,4 +40,31 @@ TEST(OptionsTest, DataDirectoryFollowsXdgThenHome) {
   unsetenv("XDG_DATA_HOME");
   setenv("HOME", "/home/player", 1);
   EXPECT_EQ(DefaultDataDir(), "/home/player/.local/share/motmot");
+}
+
+TEST(OptionsTest, HelpAndVersionAnswerWhateverElseTheLineHolds) {
+  const std::vector<std::vector<std::string>> help = {{"--help"}, {"-h"}, {"--headless", "--help"}, {"--help", "--frobnicate"}};
+  for (const auto& args : help) {
+    ParsedOptions p = ParseOptions(args);
+    EXPECT_TRUE(p.help) << args.size();
+    EXPECT_EQ(p.error, "");
+  }
+  ParsedOptions version = ParseOptions({"--version", "--window", "big"});
+  EXPECT_TRUE(version.version);
+  EXPECT_EQ(version.error, "");
+  const std::string text = VersionText();
+  const std::string number = text.substr(7, text.size() - 8);
+  EXPECT_EQ(text, "motmot " + number + "\n");
+  EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << text;
+  EXPECT_EQ(number.find_first_not_of("0123456789."), std::string::npos) << text;
+}
+
+// The usage is the README's command-line section: every option the parser takes is in it.
+TEST(OptionsTest, TheUsageListsEveryOption) {
+  const std::string usage = UsageText();
+  EXPECT_EQ(usage.rfind("motmot [options]\n", 0), 0u) << usage;
+  for (const char* option : {"--headless", "--script", "--data-dir", "--seed", "--system-language", "--no-cloud",
+                             "--window", "--exit-after-first-frame", "--scene", "--resources", "--scenes",
+                             "--packages", "--help", "--version", "motmot push", "motmot export", "motmot import"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
