@@ -14,6 +14,7 @@
 #include "engine/Tween.h"
 #include "platform/sdl/DeviceAudio.h"
 #include "platform/sdl/OffscreenDisplay.h"
+#include "platform/sdl/PointerCursor.h"
 #include "platform/sdl/PointerInput.h"
 
 namespace platform_sdl {
@@ -77,6 +78,7 @@ class FrameLoop {
         window_.Present();
         if (options_.presented) options_.presented(engine.ActiveScene());
       }
+      ShowCursorShape();
       if (options_.exitAfterFirstFrame) {
         std::string name = engine.ActiveSceneName();
         if (drew && !name.empty() && name != options_.firstSceneAfter) return 0;
@@ -130,6 +132,12 @@ class FrameLoop {
     }
   }
 
+  // The hand over a button a click would press: checked after every frame, since
+  // buttons move, appear and are switched off under a still pointer too.
+  void ShowCursorShape() {
+    cursor_.Show(mouse_ && engine::Engine::Get().HitTestButton(*mouse_) != nullptr);
+  }
+
   // Long pauses (a dragged window, a debugger) are made up only in part, in steps
   // short enough for tweens and games to move sensibly.
   static void StepClock(double elapsed) {
@@ -152,13 +160,19 @@ class FrameLoop {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: HandleMouseButton(e.button); break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.Move(window_.WindowToCanvas(e.motion.x, e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+          mouse_ = window_.WindowToCanvas(e.motion.x, e.motion.y);
+          pointer_.Move(*mouse_);
+        }
         break;
       case SDL_MOUSEWHEEL: HandleWheel(e.wheel); break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: HandleFinger(e.tfinger); break;
-      case SDL_WINDOWEVENT: forceRedraw_ = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouse_.reset();
+        forceRedraw_ = true;
+        break;
       case SDL_RENDER_DEVICE_RESET:
         window_.ResetTextures();
         forceRedraw_ = true;
@@ -227,6 +241,8 @@ class FrameLoop {
   GameWindow& window_;
   const WindowOptions& options_;
   PointerInput pointer_;
+  PointerCursor cursor_;
+  std::optional<engine::Vec2> mouse_;  // canvas point of the mouse while it is over the window
   std::optional<SDL_FingerID> finger_;
   bool forceRedraw_ = true;
   bool quit_ = false;
@@ -299,10 +315,7 @@ SurfacePtr GameWindow::ReadPixels() const {
   return pixels;
 }
 
-void GameWindow::ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
+void GameWindow::ToggleFullscreen() { fullScreen_.Toggle(window_.get()); }
 
 void GameWindow::ResetTextures() { renderer_ = std::make_unique<Renderer>(sdl_.get()); }
 

@@ -1,5 +1,6 @@
 // The game's desktop window: the 2560 x 1440 canvas scaled to fit a resizable
-// window with dark letterbox bars, pointer, touch and keyboard input, and a frame
+// window with dark letterbox bars, pointer (the hand over buttons), touch and
+// keyboard input, F11's full screen, and a frame
 // loop that draws only when the picture changes and otherwise sleeps until an
 // event, a tween frame or a routine's wake-up. No frame shows a scene that is
 // replaced in the same frame or whose Start has not run yet.
@@ -13,6 +14,7 @@
 #include "engine/Display.h"
 #include "engine/Scene.h"
 #include "platform/sdl/DrawList.h"
+#include "platform/sdl/FullScreen.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlHandles.h"
 
@@ -58,7 +60,9 @@ class GameWindow {
   void Present();
   // What was drawn last, read back as ARGB8888 (call before Present).
   SurfacePtr ReadPixels() const;
+  // F11: the whole display, or back to the window (see FullScreen.h).
   void ToggleFullscreen();
+  SDL_Window* Handle() const { return window_.get(); }
   // Decodes a picture that a scene to come draws over width x height canvas units
   // (see Renderer::DecodeAhead).
   void DecodeAhead(const std::string& file, float width, float height);
@@ -73,6 +77,7 @@ class GameWindow {
   RendererPtr sdl_;
   std::unique_ptr<Renderer> renderer_;
   DrawList last_;
+  FullScreen fullScreen_;
 };
 
 // The display the engine reaches while a window runs: pictures decoded ahead by the

@@ -4,15 +4,20 @@
 // the game quits, with the store committed.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "SdlTestScenes.h"
+#include "XWindowGeometry.h"
 #include "app/Game.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
 #include "engine/PrefStore.h"
 #include "engine/Registry.h"
+#include "platform/sdl/FullScreen.h"
 #include "platform/sdl/OffscreenDisplay.h"
 #include "platform/sdl/Window.h"
 
@@ -83,17 +88,58 @@ void ExpectWindowMatchesOffscreen(const char* driver, int edgePixels) {
 
 TEST(WindowTest, DummyDriverWindowShowsTheOffscreenPicture) { ExpectWindowMatchesOffscreen("dummy", 0); }
 
-// Runs itself under xvfb-run, where the child compares an X11 window with the offscreen picture.
-TEST(WindowTest, X11WindowUnderXvfbShowsTheOffscreenPicture) {
-  if (std::getenv(kXvfbChild)) {
-    // At most 0.1% of the 800 × 600 pixels, on shape edges.
-    ExpectWindowMatchesOffscreen("x11", 480);
-    return;
-  }
+// Whether this process is the copy of the test program that RunUnderXvfb started.
+bool InXvfbChild() { return std::getenv(kXvfbChild) != nullptr; }
+
+// Runs the current test again in a copy of this program under xvfb-run: a plain
+// X server of 1280 x 1024 with no window manager.
+void RunUnderXvfb() {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string command = std::string(kXvfbChild) + "=1 xvfb-run -a -s '-screen 0 1280x1024x24' /proc/" +
-                        std::to_string(getpid()) + "/exe --gtest_filter=WindowTest.X11WindowUnderXvfbShowsTheOffscreenPicture";
+                        std::to_string(getpid()) + "/exe --gtest_filter=" + test->test_suite_name() + "." + test->name();
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(WindowTest, X11WindowUnderXvfbShowsTheOffscreenPicture) {
+  if (!InXvfbChild()) return RunUnderXvfb();
+  // At most 0.1% of the 800 × 600 pixels, on shape edges.
+  ExpectWindowMatchesOffscreen("x11", 480);
+}
+
+void PumpEvents() {
+  for (int i = 0; i < 10; ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+  }
+}
+
+// Without a window manager the desktop full-screen mode would leave the X window at
+// its size while SDL draws for the whole display; the window covers the display instead.
+TEST(WindowTest, F11FillsAPlainXServerAndPutsTheWindowBack) {
+  if (!InXvfbChild()) return RunUnderXvfb();
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    std::string error;
+    auto window = platform_sdl::GameWindow::Open({.width = 800, .height = 600}, &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_FALSE(platform_sdl::HasWindowManager(window->Handle()));
+    PumpEvents();
+    const SDL_Rect windowed = sdl_test::XWindowGeometry(window->Handle());
+    EXPECT_EQ(windowed.w, 800);
+    window->ToggleFullscreen();
+    PumpEvents();
+    const SDL_Rect full = sdl_test::XWindowGeometry(window->Handle());
+    EXPECT_EQ((std::array{full.x, full.y, full.w, full.h}), (std::array{0, 0, 1280, 1024}));
+    EXPECT_EQ(window->CurrentViewport().width, 1280) << "the picture is drawn for the window's new size";
+    window->ToggleFullscreen();
+    PumpEvents();
+    const SDL_Rect back = sdl_test::XWindowGeometry(window->Handle());
+    EXPECT_EQ((std::array{back.x, back.y, back.w, back.h}), (std::array{windowed.x, windowed.y, 800, 600}));
+    EXPECT_FALSE(SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_BORDERLESS);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 class FrameLoopTest : public ::testing::Test {
@@ -156,3 +202,53 @@ TEST_F(FrameLoopTest, EndsWhenTheGameQuits) {
 }
 
 }  // namespace
+
+// Moves the mouse over the scene's buttons and off them, a step every third frame
+// (the motion is handled after the frame, the shape shown after the next one),
+// noting after each whether the cursor is the hand; then quits.
+struct CursorProbe : engine::Behaviour {
+  struct Step {
+    int x, y;
+    const char* where;
+  };
+  static constexpr Step kSteps[] = {{400, 300, "the button"}, {20, 20, "the letterbox bar"},
+                                    {90, 300, "a switched-off button"}, {400, 300, "the button again"}};
+  static inline std::vector<std::string> seen;
+  int frame = 0;
+
+  void Update() override {
+    const int step = frame / 3, phase = frame % 3;
+    ++frame;
+    if (phase == 0 && step > 0) seen.push_back(std::string(kSteps[step - 1].where) + ": " + (HandShown() ? "hand" : "arrow"));
+    if (step == static_cast<int>(std::size(kSteps))) return engine::Engine::Get().RequestQuit();
+    SDL_Event e{};
+    if (phase == 0) {
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = SDL_GetWindowID(SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus());
+      e.motion.x = kSteps[step].x;
+      e.motion.y = kSteps[step].y;
+    } else {
+      e.type = SDL_USEREVENT;  // wakes the loop for the next frame
+    }
+    SDL_PushEvent(&e);
+  }
+  static bool HandShown() { return SDL_GetCursor() != SDL_GetDefaultCursor(); }
+};
+
+TEST_F(FrameLoopTest, TheHandShowsOverButtonsAClickWouldPressAndTheArrowElsewhere) {
+  if (!InXvfbChild()) return RunUnderXvfb();
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  engine::Registry::Register<CursorProbe>("CursorProbe");
+  std::ofstream(engine::Engine::Get().SceneDirectory() / "start.json") << R"({"scene": "start",
+    "controller": {"type": "CursorProbe"},
+    "objects": [
+      {"name": "btnOn", "anchor": "center", "size": [1000, 600], "image": {"color": "#FF0000"}, "button": {}},
+      {"name": "btnOff", "anchor": "left", "pos": [300, 0], "size": [400, 400], "image": {"color": "#00FF00"},
+       "button": {"interactable": false}}]})";
+  ASSERT_TRUE(engine::Engine::Get().LoadSceneNow("start"));
+  CursorProbe::seen.clear();
+  EXPECT_EQ(platform_sdl::RunWindow({.width = 800, .height = 600}), 0);
+  EXPECT_EQ(CursorProbe::seen, (std::vector<std::string>{"the button: hand", "the letterbox bar: arrow",
+                                                         "a switched-off button: arrow", "the button again: hand"}));
+  EXPECT_FALSE(CursorProbe::HandShown()) << "the arrow is back once the window has gone";
+}
