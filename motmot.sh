@@ -42,7 +42,7 @@ install_missing() {
   local as_root=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
-      echo "motmot.sh: ${#missing[@]} Debian packages are missing and installing them needs root; as root, run:" >&2
+      echo "motmot.sh: ${#missing[@]} of the Debian packages it needs are missing, and installing them needs root; as root, run:" >&2
       echo "  apt-get install -y ${missing[*]}" >&2
       exit 1
     fi

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <string_view>
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -51,6 +52,15 @@ RendererPtr MakeRenderer(SDL_Window* window) {
   }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+}
+
+// SDL falls back to its offscreen driver when no display answers (over ssh, say):
+// a window there would show nothing to anyone, so the game stops and says why,
+// unless that driver was asked for by name (SDL_GetHint also reads the environment).
+bool NoDisplayFound() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return driver && std::string_view(driver) == "offscreen" && !(asked && *asked);
 }
 
 // The frame loop: engine step → settle scene changes → draw when changed → sleep
@@ -343,6 +353,12 @@ int RunWindow(const WindowOptions& options, std::function<bool()> prepare) {
   std::future<bool> prepared = prepare ? std::async(std::launch::async, std::move(prepare)) : std::future<bool>();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     engine::Log(std::string("window: cannot start the video system: ") + SDL_GetError());
+    return 1;
+  }
+  if (NoDisplayFound()) {
+    engine::Log("window: no display found: DISPLAY and WAYLAND_DISPLAY name none that answers "
+                "(SDL_VIDEODRIVER=offscreen runs the game without one)");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
   }
   std::string error;

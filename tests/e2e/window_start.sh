@@ -3,7 +3,7 @@
 # the first scene load while the window opens: a first start reaches the start
 # screen and leaves a store behind; a second start reads it; a first scene that
 # does not exist, and a video system that cannot start, each end with their own
-# status and a sentence saying why.
+# status and a sentence saying why, as does a start with no display to reach.
 set -uo pipefail
 motmot=$1
 out=$2/window_start
@@ -28,5 +28,12 @@ status=$?
 [[ $status == 1 ]] || fail "a video system that cannot start exited $status, not 1"
 grep -q 'cannot start the video system' "$out/novideo.txt" || fail "no reason given without video: $(cat "$out/novideo.txt")"
 
+# No display to reach (over ssh, say) and no driver asked for: SDL would fall back
+# to drawing offscreen, for nobody to see, for ever.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$motmot" --data-dir "$out/data" 2> "$out/nodisplay.txt"
+status=$?
+[[ $status == 1 ]] || fail "a start with no display exited $status, not 1"
+grep -q 'no display found' "$out/nodisplay.txt" || fail "no display was not said: $(cat "$out/nodisplay.txt")"
+
 if ((failed)); then exit 1; fi
-echo "window_start: 4 passed, 0 failed"
+echo "window_start: 5 passed, 0 failed"
