@@ -24,7 +24,7 @@ done
 test_packages=(libsdl2-image-dev libsdl2-mixer-dev libgtest-dev libgmock-dev libbenchmark-dev sqlite3
   xvfb xauth clang libclang-rt-14-dev)
 # The Debian package and its checks.
-package_packages=(dpkg-dev fakeroot lintian desktop-file-utils appstream)
+package_packages=(dpkg-dev lintian desktop-file-utils appstream man-db)
 
 # step TEXT: one line saying what happens now.
 step() { echo "==> $*"; }
