@@ -36,7 +36,8 @@ check "the section is games" test "$(dpkg-deb -f "$deb" Section)" = games
 
 # Layout, as Debian places games.
 for file in usr/games/motmot usr/lib/motmot/motmot-net.so usr/share/games/motmot/scenes/start.json \
-  usr/share/games/motmot/resources/fonts/fonts.json usr/share/games/motmot/packages/icons \
+  usr/share/games/motmot/resources/fonts/fonts.json usr/share/games/motmot/resources/po/fr.po \
+  usr/share/games/motmot/packages/icons \
   usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/$app.svg usr/share/man/man6/motmot.6.gz \
   usr/share/doc/motmot/copyright usr/share/doc/motmot/changelog.gz; do
