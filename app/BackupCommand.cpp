@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/Leitner.h"
 #include "engine/NetModule.h"
 #include "engine/SqlitePrefBackend.h"
 #include "platform/desktop/DataDirLock.h"
@@ -206,10 +207,13 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
-engine::PrefChanges KeysOf(const ProgressPrefs& prefs) {
+// The keys of the new file, with the word figures made from its answers, so the
+// first start after the import need not make them.
+engine::PrefChanges KeysOf(const ProgressPrefs& prefs, std::map<int, engine::WordSummary> reviews) {
   engine::PrefChanges keys;
   for (const auto& [key, value] : prefs.ints) keys.ints.emplace(key, value);
   for (const auto& [key, value] : prefs.strings) keys.strings.emplace(key, value);
+  keys.summary = engine::SummaryChanges{Leitner::Fold().version, true, std::move(reviews)};
   return keys;
 }
 
@@ -233,12 +237,17 @@ std::string ReadIntoNewFile(const fs::path& file, const fs::path& incoming, Inco
   }
   DocumentFile document(file);
   engine::PrefBackend::NewFile store(incoming.string());
+  std::map<int, engine::WordSummary> reviews;
   ProgressDocument::ReadResult read = ProgressDocument::Read(
       [&](char* buffer, std::size_t size) { return document.Read(buffer, size); },
-      [&](const engine::AnswerRow& row) { store.Append(row); }, limits);
+      [&](const engine::AnswerRow& row) {
+        store.Append(row);
+        Leitner::Apply(reviews[row.wordID], row);
+      },
+      limits);
   if (!read.prefs) return read.error;
   result.formerMarker = ProgressDocument::MarkWithThisRelease(*read.prefs);
-  store.Finish(KeysOf(*read.prefs));
+  store.Finish(KeysOf(*read.prefs, std::move(reviews)));
   result.prefs = std::move(*read.prefs);
   result.answers = read.answers;
   return "";

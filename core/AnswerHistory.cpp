@@ -14,6 +14,8 @@ void AnswerHistory::RecordAnswer(int wordID, const std::string& mode, bool right
 
 const std::vector<engine::AnswerRow>& AnswerHistory::Answers() { return engine::Prefs().Answers(); }
 
+const std::map<int, WordReview>& AnswerHistory::Reviews() { return engine::Prefs().Summaries(Leitner::Fold()); }
+
 bool AnswerHistory::IsKnownMode(const std::string& mode) {
   const std::array<const std::string*, 8> modes = {&answer_mode::learn,         &answer_mode::fall,
                                                    &answer_mode::quiz,          &answer_mode::type,

@@ -1,11 +1,14 @@
 // The answer history: every answer of every game and every step of a learn
 // session, recorded with the wall-clock time and written to the store with the
 // frame that shows it. The stored word list keeps its own statuses as before;
-// the history is what the review schedule and the statistics are built from.
+// the history is what the review schedule and the statistics are built from,
+// each answer folded into its word's figures as it is recorded.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/Leitner.h"
 #include "engine/AnswerRow.h"
 
 // The modes an answer is recorded under.
@@ -29,8 +32,12 @@ class AnswerHistory {
   // Appends one answer, dated now by the wall clock. `tolerant` marks an answer
   // accepted only by a tolerant comparison (accents or case), not letter for letter.
   static void RecordAnswer(int wordID, const std::string& mode, bool right, bool tolerant = false);
-  // Every answer so far, oldest first.
+  // Every answer so far, oldest first (the whole history: for tests and tools;
+  // the screens read Reviews).
   static const std::vector<engine::AnswerRow>& Answers();
+  // Every word's place in the review schedule and its counts, by word id, kept
+  // by the store as answers are recorded.
+  static const std::map<int, WordReview>& Reviews();
   // True for the modes above.
   static bool IsKnownMode(const std::string& mode);
 };

@@ -33,22 +33,17 @@ void Leitner::Apply(WordReview& review, const engine::AnswerRow& row) {
   review.wordID = row.wordID;
   ++review.seen;
   review.last = std::max(review.last, row.time);
+  if (row.mode == answer_mode::learn && row.right && review.firstLearnt < 0) review.firstLearnt = row.time;
   if (row.mode == answer_mode::learn)
     ApplyLearnStep(review, row);
   else
     ApplyAnswer(review, row);
 }
 
-std::map<int, WordReview> Leitner::Replay(const std::vector<engine::AnswerRow>& history) {
-  std::map<int, WordReview> reviews;
-  for (const engine::AnswerRow& row : history) Apply(reviews[row.wordID], row);
-  return reviews;
-}
-
 std::vector<int> Leitner::DueWords(const std::map<int, WordReview>& reviews, std::int64_t now) {
   std::vector<const WordReview*> due;
   for (const auto& [id, review] : reviews)
-    if (review.IsDue(now)) due.push_back(&review);
+    if (IsDue(review, now)) due.push_back(&review);
   std::stable_sort(due.begin(), due.end(), [](const WordReview* a, const WordReview* b) { return a->due < b->due; });
   std::vector<int> ids;
   for (const WordReview* review : due) ids.push_back(review->wordID);

@@ -39,27 +39,31 @@ std::shared_ptr<Word> ReviewWords::Find(int wordID) {
 }
 
 WordList ReviewWords::Due() {
-  const std::map<int, WordReview> reviews = Leitner::Replay(AnswerHistory::Answers());
   WordList due;
-  for (int wordID : Leitner::DueWords(reviews, engine::WallClock::Now()))
+  for (int wordID : Leitner::DueWords(AnswerHistory::Reviews(), engine::WallClock::Now()))
     if (std::shared_ptr<Word> word = ReviewWords::Find(wordID)) due.push_back(word);
   return due;
 }
 
 WordReview ReviewWords::Of(int wordID) {
+  const auto& reviews = AnswerHistory::Reviews();
+  const auto found = reviews.find(wordID);
+  if (found != reviews.end()) return found->second;
   WordReview review;
   review.wordID = wordID;
-  for (const engine::AnswerRow& row : AnswerHistory::Answers())
-    if (row.wordID == wordID) Leitner::Apply(review, row);
   return review;
 }
 
+long long ReviewWords::AnswerCount() {
+  long long answers = 0;
+  for (const auto& [wordID, review] : AnswerHistory::Reviews()) answers += review.right + review.wrong;
+  return answers;
+}
+
 std::vector<int> ReviewWords::LearntPerDay(int days) {
-  std::map<int, std::int64_t> firstLearnt;
-  for (const engine::AnswerRow& row : AnswerHistory::Answers())
-    if (row.mode == answer_mode::learn && row.right) firstLearnt.emplace(row.wordID, row.time);
   std::map<int, int> perDay;
-  for (const auto& [wordID, time] : firstLearnt) ++perDay[LocalDay(time)];
+  for (const auto& [wordID, review] : AnswerHistory::Reviews())
+    if (review.firstLearnt >= 0) ++perDay[LocalDay(review.firstLearnt)];
   const std::int64_t now = engine::WallClock::Now();
   std::vector<int> counts;
   for (int back = days - 1; back >= 0; --back) {
@@ -71,7 +75,7 @@ std::vector<int> ReviewWords::LearntPerDay(int days) {
 
 std::vector<WordReview> ReviewWords::MostOftenWrong(int count) {
   std::vector<WordReview> wrong;
-  for (const auto& [wordID, review] : Leitner::Replay(AnswerHistory::Answers()))
+  for (const auto& [wordID, review] : AnswerHistory::Reviews())
     if (review.wrong > 0 && ReviewWords::Find(wordID)) wrong.push_back(review);
   std::stable_sort(wrong.begin(), wrong.end(), [](const WordReview& a, const WordReview& b) {
     return a.wrong != b.wrong ? a.wrong > b.wrong : a.last > b.last;

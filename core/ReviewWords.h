@@ -1,7 +1,8 @@
 // The review schedule applied to the catalogue: which words are due now, the
-// schedule of one word, and what the statistics screen counts (words learnt per
-// day, the words most often wrong). Everything is built from the answer history
-// at the moment of the call, with the wall clock's time.
+// schedule of one word, and what the statistics screen counts (answers, words
+// learnt per day, the words most often wrong). Everything is read from the word
+// figures the store keeps (AnswerHistory::Reviews), with the wall clock's time,
+// so no call depends on the history's length.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,8 @@ class ReviewWords {
   static std::shared_ptr<Word> Find(int wordID);
   // The schedule of one word (box 0 and no answers when it has none).
   static WordReview Of(int wordID);
+  // The answers given in games and reviews (learn steps are not answers).
+  static long long AnswerCount();
   // Words learnt for the first time on each of the last `days` days (local
   // time), the oldest day first and today last.
   static std::vector<int> LearntPerDay(int days);

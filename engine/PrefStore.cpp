@@ -80,6 +80,14 @@ bool MakeKeysAndTextsValid(Map& values) {
 
 struct PrefStore::Pending : PrefChanges {};
 
+// The word figures and the rule that keeps them; `stored` is false when they
+// could not be read from the file, so that they are not written over it.
+struct PrefStore::Summary {
+  AnswerFold fold;
+  std::map<int, WordSummary> words;
+  bool stored = true;
+};
+
 PrefStore::PrefStore() : pending_(std::make_unique<Pending>()), answers_(std::vector<AnswerRow>{}) {}
 
 PrefStore::PrefStore(const std::string& path) : pending_(std::make_unique<Pending>()), path_(path) { Open(); }
@@ -181,6 +189,9 @@ void PrefStore::DeleteAll() {
   *pending_ = Pending{};
   pending_->clearAll = true;
   answers_.emplace();
+  if (!summary_) return;
+  summary_->words.clear();
+  QueueSummaries({}, true);
 }
 
 void PrefStore::AppendAnswer(const AnswerRow& given) {
@@ -188,6 +199,67 @@ void PrefStore::AppendAnswer(const AnswerRow& given) {
   row.time = HeldAnswerTime(row.time);
   pending_->answers.push_back(row);
   if (answers_) answers_->push_back(row);
+  if (!summary_) return;
+  FoldAnswer(row);
+  QueueSummaries({row.wordID}, false);
+}
+
+const std::map<int, WordSummary>& PrefStore::Summaries(const AnswerFold& fold) {
+  if (!summary_ || summary_->fold.version != fold.version || summary_->fold.apply != fold.apply) LoadSummaries(fold);
+  return summary_->words;
+}
+
+void PrefStore::FoldAnswer(const AnswerRow& row) {
+  WordSummary& word = summary_->words[row.wordID];
+  word.wordID = row.wordID;
+  summary_->fold.apply(word, row);
+}
+
+// The stored figures, brought up to date with the answers after the last one
+// they cover (all of them when they cannot be used) and with those not yet
+// committed. A store without a file makes them from the history in memory.
+void PrefStore::LoadSummaries(const AnswerFold& fold) {
+  summary_ = std::make_unique<Summary>(Summary{fold, {}, backend_ != nullptr});
+  std::vector<int> caughtUp;
+  bool rewrite = true;
+  if (!backend_) {
+    for (const AnswerRow& row : Answers()) FoldAnswer(row);
+    return;
+  }
+  try {
+    if (!pending_->clearAll) {
+      StoredSummaries stored = backend_->ReadSummaries(fold.version);
+      rewrite = !stored.valid;
+      if (stored.valid) summary_->words = std::move(stored.words);
+      backend_->ForEachAnswerAfter(stored.valid ? stored.coveredThrough : 0, [&](const AnswerRow& row) {
+        FoldAnswer(row);
+        caughtUp.push_back(row.wordID);
+      });
+    }
+  } catch (const PrefBackendError& error) {
+    Log("preference store: " + std::string(error.what()) +
+        "; the word figures start from the answers of this run and are not stored");
+    summary_->words.clear();
+    summary_->stored = false;
+  }
+  for (const AnswerRow& row : pending_->answers) {
+    FoldAnswer(row);
+    caughtUp.push_back(row.wordID);
+  }
+  if (rewrite || !caughtUp.empty()) QueueSummaries(caughtUp, rewrite);
+}
+
+void PrefStore::QueueSummaries(const std::vector<int>& wordIDs, bool rewrite) {
+  if (!summary_->stored) return;
+  std::optional<SummaryChanges>& queued = pending_->summary;
+  if (!queued) queued.emplace();
+  queued->version = summary_->fold.version;
+  if (rewrite) {
+    queued->rewrite = true;
+    queued->words = summary_->words;
+    return;
+  }
+  for (int wordID : wordIDs) queued->words[wordID] = summary_->words[wordID];
 }
 
 const std::vector<AnswerRow>& PrefStore::Answers() const {

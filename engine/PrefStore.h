@@ -17,7 +17,9 @@
 //
 // Beside the keys the store keeps the answer history: rows appended by the game
 // and written with the frame's other changes; it is read from the file only when
-// first asked for.
+// first asked for. And it keeps each word's figures (AnswerSummary.h), folded by
+// the game's rule as answers are appended and written in the same transaction,
+// so what the screens show does not depend on the history's length.
 #pragma once
 #include <chrono>
 #include <map>
@@ -29,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/AnswerRow.h"
+#include "engine/AnswerSummary.h"
 
 namespace engine {
 
@@ -55,10 +58,17 @@ class PrefStore {
   // Erases every key, ints and strings, and the answer history.
   void DeleteAll();
 
-  // Appends a row to the answer history (written at the next commit).
+  // Appends a row to the answer history (written at the next commit), its time
+  // held within the times an answer can carry.
   void AppendAnswer(const AnswerRow& row);
   // The whole history, oldest first, including rows not yet committed.
   const std::vector<AnswerRow>& Answers() const;
+  // Every word's figures, by word id, as `fold` makes them from the history. Read
+  // from the file the first time they are asked for, and made again there from
+  // the history, once, when the file has none, has those of another version of
+  // the rule, or has answers that they do not cover yet (added by an older
+  // release); from then on kept up to date as answers are appended.
+  const std::map<int, WordSummary>& Summaries(const AnswerFold& fold);
 
   // Writes the queued changes in one transaction. Returns false (and logs once)
   // when the file could not be written; the values stay in memory and queued, and
@@ -83,7 +93,12 @@ class PrefStore {
 
  private:
   struct Pending;
+  struct Summary;
   void Open();
+  void LoadSummaries(const AnswerFold& fold);
+  void FoldAnswer(const AnswerRow& row);
+  // Queues the figures of these words (of every word with `rewrite`) for the next commit.
+  void QueueSummaries(const std::vector<int>& wordIDs, bool rewrite);
   void LoadBackend();
   bool SetAsideAndRecover(const PrefBackendError& damage);
   void TryReopen();
@@ -96,6 +111,8 @@ class PrefStore {
   std::unique_ptr<PrefBackend> backend_;
   // The history once read (always set for a store kept in memory).
   mutable std::optional<std::vector<AnswerRow>> answers_;
+  // The word figures once asked for.
+  std::unique_ptr<Summary> summary_;
   bool reportedFailure_ = false;
   // The database file; empty for a store kept only in memory.
   std::string path_;

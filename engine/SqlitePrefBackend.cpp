@@ -169,12 +169,17 @@ void PrefBackend::CreateParentFolders() const {
                            error.message());
 }
 
+// A log left beside the file means that the last game to write it did not close
+// it: only then can a write have been cut short, and the whole file is checked.
 void PrefBackend::OpenForWriting() {
   CreateWhenMissing();
+  std::error_code error;
+  const bool uncleanStop = std::filesystem::exists(path_ + "-wal", error) ||
+                           std::filesystem::exists(path_ + "-journal", error);
   Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path_);
   if (sqlite3_db_readonly(db_.get(), "main") == 1)
     throw PrefBackendError(path_ + ": cannot write: the file is read-only", SQLITE_READONLY);
-  CheckIntegrity();
+  CheckIntegrity(uncleanStop);
   Execute("PRAGMA journal_mode=WAL", "cannot switch to write-ahead logging");
   Execute("PRAGMA synchronous=FULL", "cannot turn on full syncs");
   Execute(kSchema, "cannot create the tables");
@@ -211,12 +216,21 @@ void PrefBackend::Open(int flags, const std::string& name) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
 }
 
-void PrefBackend::CheckIntegrity() {
-  Statement check(db_.get(), path_, "PRAGMA quick_check");
-  std::string verdict;
-  while (check.Next("cannot check the database")) verdict += verdict.empty() ? check.Text(0) : "; " + check.Text(0);
-  if (verdict != "ok")
-    throw PrefBackendError(path_ + ": the database is damaged: " + verdict.substr(0, 200), SQLITE_CORRUPT, true);
+// The tables read in full at every start: checked at every open.
+constexpr const char* kTablesReadAtStart[] = {"ints", "strings", "word_summaries", "summary_mark"};
+
+void PrefBackend::CheckIntegrity(bool wholeFile) {
+  std::vector<std::string> checks;
+  if (wholeFile) checks.emplace_back("PRAGMA quick_check");
+  for (const char* table : kTablesReadAtStart)
+    if (!wholeFile && HasTable(table)) checks.push_back(std::string("PRAGMA quick_check(") + table + ")");
+  for (const std::string& sql : checks) {
+    Statement check(db_.get(), path_, sql.c_str());
+    std::string verdict;
+    while (check.Next("cannot check the database")) verdict += verdict.empty() ? check.Text(0) : "; " + check.Text(0);
+    if (verdict != "ok")
+      throw PrefBackendError(path_ + ": the database is damaged: " + verdict.substr(0, 200), SQLITE_CORRUPT, true);
+  }
 }
 
 void PrefBackend::Execute(const char* sql, const char* what) {
@@ -254,9 +268,11 @@ void PrefBackend::WriteInTransaction(const PrefChanges& changes) {
     s.clearInts.Run("cannot erase the ints");
     s.clearStrings.Run("cannot erase the strings");
     ClearAnswers();
+    ClearSummaries();
   }
   WriteKeys(changes);
   AppendAnswers(changes.answers);
+  if (changes.summary) WriteSummaries(*changes.summary);
   s.commit.Run("cannot commit");
 }
 

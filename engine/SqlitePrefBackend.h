@@ -11,21 +11,41 @@
 #include <vector>
 
 #include "engine/AnswerRow.h"
+#include "engine/AnswerSummary.h"
 
 struct sqlite3;
 
 namespace engine {
 
+// Word figures to store with a frame's answers: `words` replace the stored ones
+// (all of them when `rewrite`), and the figures are marked as covering the
+// history up to its last answer, as summarised by rule `version`.
+struct SummaryChanges {
+  int version = 0;
+  bool rewrite = false;
+  std::map<int, WordSummary> words;
+};
+
+// The word figures as stored, and whether they are those of rule `version` for
+// the history up to its answer `coveredThrough` (an id of the answer table; the
+// answers after it are not in them yet).
+struct StoredSummaries {
+  std::map<int, WordSummary> words;
+  std::int64_t coveredThrough = 0;
+  bool valid = false;
+};
+
 // The changes of one frame. A key mapped to nullopt is deleted; `clearAll` erases
-// every key and the answer history before the other changes are applied;
-// `answers` are appended to the history.
+// every key, the answer history and the word figures before the other changes
+// are applied; `answers` are appended to the history, then `summary` written.
 struct PrefChanges {
   bool clearAll = false;
   std::map<std::string, std::optional<int>> ints;
   std::map<std::string, std::optional<std::string>> strings;
   std::vector<AnswerRow> answers;
+  std::optional<SummaryChanges> summary;
 
-  bool Empty() const { return !clearAll && ints.empty() && strings.empty() && answers.empty(); }
+  bool Empty() const { return !clearAll && ints.empty() && strings.empty() && answers.empty() && !summary; }
 };
 
 // Thrown with a one-line message naming the file and the SQLite error. `code` is
@@ -42,7 +62,8 @@ class PrefBackendError : public std::runtime_error {
 class PrefBackend {
  public:
   // Creates the parent folders when missing, opens the database, checks it
-  // (PRAGMA quick_check) and creates the schema. A file that can be read but not
+  // (PRAGMA quick_check: the whole file after a stop that left its log behind,
+  // else the tables of keys and word figures) and creates the schema. A file that can be read but not
   // written opens read-only: IsWritable() is false and WriteProblem() says why.
   // Throws when the file cannot be used at all, with `damaged` set when it is
   // not a sound database.
@@ -63,6 +84,11 @@ class PrefBackend {
 
   // The answer history in the order it was written (empty when the file has none).
   std::vector<AnswerRow> ReadAnswers();
+  // The answers written after the answer `id` (an id of the answer table), in order.
+  void ForEachAnswerAfter(std::int64_t id, const std::function<void(const AnswerRow&)>& answer);
+  // The stored word figures; not valid when the file has none, they were made by
+  // another version of the rule, or the answer they end at is no longer there.
+  StoredSummaries ReadSummaries(int version);
 
   // Opens an existing file only to read it: nothing is created, checked or
   // changed, and a file without a log is read without locks, so a read-only
@@ -86,7 +112,7 @@ class PrefBackend {
     NewFile& operator=(const NewFile&) = delete;
 
     void Append(const AnswerRow& row);
-    // Writes `keys` (their ints and strings), commits and flushes the file.
+    // Writes `keys` (their ints, strings and word figures), commits and flushes the file.
     void Finish(const PrefChanges& keys);
 
    private:
@@ -116,7 +142,8 @@ class PrefBackend {
   void OpenReadOnly();
   void OpenImmutable();
   void Open(int flags, const std::string& name);
-  void CheckIntegrity();
+  void CheckIntegrity(bool wholeFile);
+  bool HasTable(const char* name);
   void Execute(const char* sql, const char* what);
   void WriteInTransaction(const PrefChanges& changes);
   void WriteKeys(const PrefChanges& changes);
@@ -127,6 +154,8 @@ class PrefBackend {
   bool HasAnswerTable();
   void ClearAnswers();
   void AppendAnswers(const std::vector<AnswerRow>& answers);
+  void ClearSummaries();
+  void WriteSummaries(const SummaryChanges& changes);
 
   std::string path_;
   std::unique_ptr<sqlite3, Closer> db_;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "core/AnswerHistory.h"
 #include "core/GlobalsManager.h"
 #include "core/ReviewWords.h"
 #include "engine/Engine.h"
@@ -23,8 +22,7 @@ void StatisticsManager::OpenScreen() {
 
 void StatisticsManager::ShowSummary() {
   const int learnt = GlobalsManager::GetLearntWordsCount(0);
-  const auto answers = std::count_if(AnswerHistory::Answers().begin(), AnswerHistory::Answers().end(),
-                                     [](const engine::AnswerRow& row) { return row.mode != answer_mode::learn; });
+  const long long answers = ReviewWords::AnswerCount();
   SetText(txtSummary, engine::TrN("{n} words learnt", "{n} words learnt", learnt) + "  ·  " +
                           engine::TrN("{n} answers", "{n} answers", static_cast<long>(answers)) + "  ·  " +
                           engine::TrN("{n} to review", "{n} to review", static_cast<long>(ReviewWords::Due().size())));

@@ -93,7 +93,7 @@ TEST_F(LeitnerTest, AnswerSequencesGiveTheirBoxAndDueDate) {
       engine::WallClock::Set(kStart + step.at);
       AnswerHistory::RecordAnswer(42, step.mode, step.right);
     }
-    const std::map<int, WordReview> reviews = Leitner::Replay(AnswerHistory::Answers());
+    const std::map<int, WordReview>& reviews = AnswerHistory::Reviews();
     ASSERT_EQ(reviews.size(), 1u);
     const WordReview& review = reviews.at(42);
     EXPECT_EQ(review.box, c.box);
@@ -127,7 +127,7 @@ TEST_F(LeitnerTest, TheWordsDueComeLongestOverdueFirst) {
   AnswerHistory::RecordAnswer(30, answer_mode::reviewEar, true);  // box 2: due after day 3
   AnswerHistory::RecordAnswer(40, answer_mode::learn, false);  // never scheduled
 
-  const std::map<int, WordReview> reviews = Leitner::Replay(AnswerHistory::Answers());
+  const std::map<int, WordReview>& reviews = AnswerHistory::Reviews();
   EXPECT_EQ(Leitner::DueWords(reviews, kStart + kDay), (std::vector<int>{20}));
   EXPECT_EQ(Leitner::DueWords(reviews, kStart + 2 * kDay), (std::vector<int>{20, 10}));
   EXPECT_EQ(Leitner::DueWords(reviews, kStart + 3 * kDay), (std::vector<int>{20, 10, 30}));

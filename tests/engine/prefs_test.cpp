@@ -266,7 +266,7 @@ TEST_F(PrefStoreFileTest, NewFileIsCompleteInWriteAheadModeWithNoDraftLeft) {
       },
       &rows, nullptr);
   sqlite3_close(db);
-  EXPECT_EQ(rows, (std::vector<std::string>{"wal", "answers", "ints", "strings"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"wal", "answers", "ints", "strings", "summary_mark", "word_summaries"}));
   EXPECT_EQ(PrefStore(path_).Answers().size(), 1u);
 }
 
@@ -359,6 +359,22 @@ TEST_F(PrefStoreFileTest, DamagedDatabaseIsSetAsideAndItsReadableValuesRecovered
   store.SetInt("points", 527);
   EXPECT_TRUE(store.Commit());
   EXPECT_EQ(PrefStore(path_).GetInt("points"), 527);
+}
+
+TEST_F(PrefStoreFileTest, AfterAStopThatLeftItsLogTheWholeFileIsChecked) {
+  {
+    PrefStore store(path_);
+    for (int i = 0; i < 2000; ++i) store.AppendAnswer({.wordID = 1 + i % 50, .mode = "quiz", .right = true, .time = i});
+    store.SetInt("points", 520);
+    ASSERT_TRUE(store.Commit());
+  }
+  DamagePage(path_, "answers");
+  std::ofstream(path_ + "-wal");  // what a game killed after its last commit leaves
+  LogCapture log;
+  PrefStore store(path_);
+  EXPECT_NE(store.TakeRecoveryNotice().find("damaged"), std::string::npos);
+  EXPECT_EQ(FilesStartingWith(folder_, "prefs.sqlite.damaged-").size(), 2u) << "the file and its log";
+  EXPECT_EQ(store.GetInt("points"), 520);
 }
 
 // Makes a file unwritable for as long as it lives: the immutable flag when running
