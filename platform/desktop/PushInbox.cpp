@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -100,8 +101,11 @@ InboxWatch::InboxWatch(std::filesystem::path folder, std::chrono::milliseconds f
   TryWatch();
 }
 
+// Closing an inotify descriptor that holds a watch waits for the kernel to let go
+// of it (often over 10 ms); nothing needs that to finish, so a quitting game does
+// not wait for it: the descriptor is closed on a thread of its own.
 InboxWatch::~InboxWatch() {
-  if (inotify_ >= 0) close(inotify_);
+  if (inotify_ >= 0) std::thread([fd = inotify_] { close(fd); }).detach();
   if (stop_ >= 0) close(stop_);
 }
 
