@@ -27,6 +27,7 @@
 #include "platform/desktop/DesktopServices.h"
 #include "platform/sdl/DesktopHooks.h"
 #include "platform/sdl/OffscreenDisplay.h"
+#include "platform/sdl/TextRenderer.h"
 #include "platform/sdl/Window.h"
 
 namespace {
@@ -46,6 +47,16 @@ void SetUpEngine(const Options& o) {
   engine::Cloud::Install(std::make_unique<desktop::DesktopCloudPlatform>(o.dataDir, !o.noCloud),
                          std::make_unique<desktop::JsonLinesAnalytics>(o.dataDir / "analytics.jsonl"),
                          std::make_unique<desktop::InboxPushMessaging>(o.dataDir));
+}
+
+// Translated labels are fitted to their boxes with the game's own text renderer,
+// opened the first time a screen in another language than English is laid out.
+void InstallTextMeasure() {
+  engine::SetTextMeasure([](const std::string& text, int pixelSize, bool bold, int wrapWidth) {
+    static auto* const renderer = new platform_sdl::TextRenderer();  // kept to the end, after the font library
+    platform_sdl::SurfacePtr drawn = renderer->Render(text, {pixelSize, bold, wrapWidth, engine::HAlign::Left});
+    return drawn ? engine::Vec2{static_cast<float>(drawn->w), static_cast<float>(drawn->h)} : engine::Vec2{};
+  });
 }
 
 // The desktop services: sharing puts the text on the clipboard and says so in the
@@ -90,6 +101,7 @@ int RunHeadless(const Options& o) {
   }
   SetUpEngine(o);
   InstallServices(o);
+  InstallTextMeasure();
   ApplyInterfaceLanguage();
   engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
   engine::SetDisplay(std::make_unique<platform_sdl::OffscreenDisplay>());
@@ -119,6 +131,7 @@ int RunWindowed(const Options& o) {
   return platform_sdl::RunWindow(window, [&o] {
     SetUpEngine(o);
     InstallServices(o);
+    InstallTextMeasure();
     ApplyInterfaceLanguage();
     return engine::Engine::Get().LoadSceneNow(o.firstScene);
   });

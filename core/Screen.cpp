@@ -6,6 +6,7 @@
 #include "core/WordMedia.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 
 void Screen::Start() {
   const std::string event = ScreenEvent();
@@ -24,6 +25,7 @@ void Screen::BackButton() { LoadScene(ParentScene()); }
 
 void Screen::SetText(engine::GameObject* label, const std::string& text) {
   label->GetComponent<engine::Text>()->text = text;
+  engine::FitLabel(*label);
 }
 
 void Screen::ShowWordPicture(engine::GameObject* image, int wordID) {

@@ -377,6 +377,7 @@ GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent, 
     clone->rect.anchoredPosition.x += shift.x / (s.x == 0 ? 1 : s.x);
     clone->rect.anchoredPosition.y += shift.y / (s.y == 0 ? 1 : s.y);
   }
+  FitLabels(*clone);  // its labels now have the boxes of where they stand
   CallAwake(*clone);
   return clone;
 }

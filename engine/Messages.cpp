@@ -1,11 +1,12 @@
 // Interface texts: the PO reader, the plural rule and the lookups (see Messages.h).
 //
 // Index: plural rule (a small precedence parser and its evaluation) · PO reader ·
-// lookups · scenes.
+// lookups · scenes (translated labels, fitted labels, mirrored pictures).
 #include "engine/Messages.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -485,11 +486,47 @@ void TurnPictures(GameObject& root, bool keptAbove = false) {
     std::swap(image->sprite, image->mirroredSprite);
   for (const auto& child : root.children()) TurnPictures(*child, keptAbove || !root.mirror);
 }
+
+TextMeasure& Measure() {
+  static TextMeasure measure;
+  return measure;
+}
+
 }  // namespace
+
+// Parents first: a label's box depends on theirs only.
+void FitLabels(GameObject& root) {
+  FitLabel(root);
+  for (const auto& child : root.children()) FitLabels(*child);
+}
+
+void SetTextMeasure(TextMeasure measure) { Measure() = std::move(measure); }
+
+void FitLabel(GameObject& label) {
+  auto* text = label.GetComponent<Text>();
+  if (!text || !text->translate || !Current().messages || !Measure()) return;
+  if (text->writtenSize > 0) text->fontSize = text->writtenSize;
+  if (text->text.empty()) return;
+  constexpr float kSmallest = 0.6f, kStep = 0.92f;
+  const Rect box = label.LayoutRect();
+  const float scale = std::fabs(label.WorldScale().y);
+  const float written = text->fontSize;
+  for (float size = written; size >= written * kSmallest; size *= kStep) {
+    const int pixels = static_cast<int>(std::lround(size * scale));
+    if (pixels <= 0) return;
+    const Vec2 line = Measure()(text->text, pixels, text->bold, 0);
+    const Vec2 drawn = text->wrap ? Measure()(text->text, pixels, text->bold, std::max(1, static_cast<int>(box.w))) : line;
+    const bool fits = drawn.x <= box.w * 1.01f + 2 && (drawn.y <= line.y || drawn.y <= box.h + pixels / 2.f);
+    text->fontSize = size;
+    if (fits) break;
+  }
+  if (text->fontSize != written) text->writtenSize = written;
+}
 
 void PrepareSceneForInterface(Scene& scene) {
   scene.SetMirrored(Current().rightToLeft);
   TranslateLabels(scene.root());
+  FitLabels(scene.root());
   for (const auto& t : scene.templates()) TranslateLabels(*t);
   if (!scene.mirrored()) return;
   TurnPictures(scene.root());

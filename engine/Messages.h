@@ -8,12 +8,15 @@
 // "translate": false) and the scene takes the interface's direction: right to left
 // mirrors its layout as drawn (see GameObject::WorldRect).
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -89,5 +92,17 @@ constexpr const char* NC_(const char* /*context*/, const char* msgid) { return m
 void PrepareSceneForInterface(Scene& scene);
 // Translates the labels under `root` (a part added to a scene at run time).
 void TranslateLabels(GameObject& root);
+
+// How large a text is drawn (canvas units) at a pixel size, wrapped at a width (0:
+// not wrapped); the platform installs it. Without one no label is fitted.
+using TextMeasure = std::function<Vec2(const std::string& text, int pixelSize, bool bold, int wrapWidth)>;
+void SetTextMeasure(TextMeasure measure);
+// A translated text longer than the English one its box was made for: the label's
+// type shrinks (to no less than 60 % of its size as written) until the text fits
+// its box, on one line or wrapped where the label wraps. English labels and those
+// that are no interface text keep their size.
+void FitLabel(GameObject& label);
+// FitLabel of every label under `root`.
+void FitLabels(GameObject& root);
 
 }  // namespace engine

@@ -36,7 +36,7 @@ UI_SIZES = {
     "panel": (130, 130), "panel-outline": (130, 130), "button": (194, 194), "pill": (130, 128),
     "circle": (280, 280), "ring": (190, 190), "bar-bg": (66, 64), "bar-fill": (66, 64), "shadow": (162, 162),
     "logo": (420, 420), "check": (170, 170), "cross": (170, 170), "coin": (100, 100), "star": (180, 180),
-    "icon-back": (84, 84), "icon-close": (130, 130), "icon-fall": (92, 92), "icon-home": (84, 84),
+    "icon-back": (84, 84), "icon-forward": (84, 84), "icon-close": (130, 130), "icon-fall": (92, 92), "icon-home": (84, 84),
     "icon-learn": (96, 96), "icon-missions": (84, 84), "icon-more": (56, 56), "icon-mywords": (32, 32),
     "icon-next": (96, 96), "icon-play": (54, 54), "icon-prev": (96, 96), "icon-prizes": (84, 84),
     "icon-quiz": (96, 96), "icon-rate": (56, 56), "icon-restart": (68, 68), "icon-settings": (56, 56),
@@ -45,7 +45,7 @@ UI_SIZES = {
 UI_PICTURES = ["heart", "heart-empty", "check", "cross", "coin", "star"]
 UI_GLYPHS = [
     "icon-learn", "icon-quiz", "icon-fall", "icon-type", "icon-restart", "icon-share", "icon-rate",
-    "icon-settings", "icon-missions", "icon-prizes", "icon-more", "icon-mywords", "icon-back", "icon-next",
+    "icon-settings", "icon-missions", "icon-prizes", "icon-more", "icon-mywords", "icon-back", "icon-forward", "icon-next",
     "icon-prev", "icon-sound", "icon-close", "icon-play", "icon-home", "icon-heart", "icon-heart-outline",
     "icon-lock", "icon-download", "icon-vibrate",
 ]

@@ -227,3 +227,37 @@ TEST_F(MessagesTest, AMirroredSceneIsDrawnRightToLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// A translation longer than its box shrinks the type until it fits (no further than
+// 60 %), and grows back to its written size for a shorter text; English and
+// labels that are no interface text keep their size.
+TEST_F(MessagesTest, ATranslatedLabelShrinksToFitItsBox) {
+  engine::SetTextMeasure([](const std::string& text, int pixels, bool, int) {
+    return engine::Vec2{static_cast<float>(text.size()) * pixels / 2.f, pixels * 1.2f};
+  });
+  const char* const kScene = R"({"scene": "t", "objects": [
+      { "name": "txtShort", "size": [200, 60], "text": { "text": "Learn", "size": 40, "wrap": false } },
+      { "name": "txtLong", "size": [200, 60], "text": { "text": "Two\nlines", "size": 40, "wrap": false } },
+      { "name": "txtWord", "size": [100, 60], "text": { "text": "a very long French word", "size": 40, "translate": false } } ]})";
+  engine::Scene* english = Load(kScene);
+  ASSERT_TRUE(english);
+  EXPECT_FLOAT_EQ(english->Find("txtShort")->GetComponent<engine::Text>()->fontSize, 40);
+
+  engine::SetInterface(std::make_shared<engine::MessageCatalogue>(Parse(kFrench)), false);
+  engine::Scene* french = Load(kScene);
+  ASSERT_TRUE(french);
+  engine::Text* apprendre = french->Find("txtShort")->GetComponent<engine::Text>();  // 9 letters: 200 / 4.5 = 44
+  EXPECT_FLOAT_EQ(apprendre->fontSize, 40);
+  engine::Text* lines = french->Find("txtLong")->GetComponent<engine::Text>();  // 23 letters: shrinks to 60 %
+  EXPECT_LT(lines->fontSize, 40 * 0.65f);
+  EXPECT_GE(lines->fontSize, 40 * 0.6f);
+  EXPECT_FLOAT_EQ(french->Find("txtWord")->GetComponent<engine::Text>()->fontSize, 40);
+  lines->text = "Oui";
+  engine::FitLabel(*french->Find("txtLong"));
+  EXPECT_FLOAT_EQ(lines->fontSize, 40);
+  engine::SetTextMeasure(nullptr);
+}
+
+}  // namespace

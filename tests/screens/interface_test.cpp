@@ -2,10 +2,13 @@
 // "as the system" and the other languages, the screens it opens in that language,
 // the row's label in the system's language too, and a stored value that is no language.
 #include <string>
+#include <vector>
 
+#include "HubState.h"
 #include "ScreenTest.h"
 #include "core/InterfaceLanguage.h"
 #include "core/PrefKey.h"
+#include "engine/Resources.h"
 
 namespace {
 
@@ -73,6 +76,53 @@ TEST_F(InterfaceTest, TheSystemsLanguageWhenItIsNoneOfTheTwelveIsEnglish) {
   EXPECT_EQ(InterfaceCode(), "en");
   EXPECT_EQ(TextOf("txtTitle"), "Settings");
   EXPECT_EQ(TextOf("txtInterfaceLabel"), "Interface");
+}
+
+// An Arabic screen is its left-to-right layout drawn mirrored: each object where
+// its mirror image is, the arrows pointing the other way, bars filling from the
+// right; the layout as written (what the code positions) is the same.
+TEST_F(InterfaceTest, TheStartScreenALearnCardAndTheQuizAreMirroredInArabic) {
+  struct Case {
+    const char* scene;
+    int section;  // chosen before the scene opens (0: none)
+    std::vector<const char*> objects;
+  };
+  const std::vector<Case> cases = {
+      {"start", 0, {"btnOpenMenu", "groupTopBar/btnPrizes", "panelProgress", "rowLearn/btnLearn", "txtProgressTitle"}},
+      {"learn", 1, {"btnBack", "btnNext", "btnPrev", "imgWord", "txtWord", "emptyBar", "progressBar"}},
+      {"gameQuiz", 2, {"groupTop/btnBack", "groupCard1", "groupCard4", "txtPanel"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<engine::Rect> leftToRight;
+    for (const char* language : {"", "ar"}) {
+      SCOPED_TRACE(std::string(c.scene) + " " + language);
+      ScreenTest::SetUp();
+      ChooseInterface(language);
+      ApplyInterfaceLanguage();
+      if (c.section) ChooseFirstCategory(c.section);
+      Open(c.scene);
+      ASSERT_EQ(Scene(), c.scene);
+      for (std::size_t i = 0; i < c.objects.size(); ++i) {
+        SCOPED_TRACE(c.objects[i]);
+        engine::GameObject* o = engine::Find(c.objects[i]);
+        ASSERT_NE(o, nullptr);
+        const engine::Rect drawn = o->WorldRect();
+        if (std::string(language).empty()) {
+          leftToRight.push_back(drawn);
+          continue;
+        }
+        EXPECT_NEAR(drawn.x, engine::kCanvasWidth - leftToRight[i].x - leftToRight[i].w, 0.5);
+        EXPECT_NEAR(drawn.y, leftToRight[i].y, 0.5);
+        EXPECT_NEAR(drawn.w, leftToRight[i].w, 0.5);
+        EXPECT_NEAR(o->LayoutRect().x, leftToRight[i].x, 0.5);
+      }
+      if (std::string(c.scene) != "learn" || std::string(language).empty()) continue;
+      // On the learn card the way on is now the arrow on the left, pointing left.
+      EXPECT_LT(engine::Find("btnNext")->WorldRect().x, engine::Find("btnPrev")->WorldRect().x);
+      EXPECT_EQ(engine::Find("imgNextIcon")->GetComponent<engine::Image>()->sprite.file,
+                engine::Resources::LoadSprite("ui/icon-prev").file);
+    }
+  }
 }
 
 }  // namespace

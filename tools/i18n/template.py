@@ -12,7 +12,7 @@ made from it.
 The code's texts are found by xgettext (Debian's gettext) through the keywords of
 engine/Messages.h; the scene files' texts by reading their labels: every label's
 "text" with a letter in it, but for those marked "translate": false (French words,
-codes, names). The engine's example scene (gallery.json) is not part of the game.
+codes, names), and the text a share button shares. The engine's example scene (gallery.json) is not part of the game.
 """
 import glob
 import json
@@ -28,6 +28,8 @@ CODE_DIRS = ["engine", "core", "shell", "learn", "games", "app", "platform"]
 SKIPPED_SCENES = {"gallery.json"}
 KEYWORDS = ["Tr", "TrC:1c,2", "TrN:1,2", "N_", "NC_:1c,2", "TrIn:2"]
 LETTER = re.compile(r"[^\W\d_]")
+# Click actions whose text argument the player sees (the share text).
+SHOWN_ARGUMENT = re.compile(r'\.ClickShareButton\((".*")\)$')
 
 
 def scene_files():
@@ -54,6 +56,12 @@ def scene_texts():
             text = label["text"]
             if label.get("translate", True) and LETTER.search(text):
                 found.append((text, f"{ref}:{here}"))
+        button = node.get("button")
+        if isinstance(button, dict):
+            for action in button.get("onClick", []):
+                shown = SHOWN_ARGUMENT.search(action) if isinstance(action, str) else None
+                if shown:
+                    found.append((json.loads(shown.group(1)), f"{ref}:{here}"))
         for key in ("objects", "templates", "children"):
             if key in node:
                 walk(node[key], here if key == "children" else "", ref)
