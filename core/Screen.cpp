@@ -1,16 +1,18 @@
 // The screen base (see Screen.h).
 #include "core/Screen.h"
 
+#include <utility>
+
 #include "core/GlobalsManager.h"
 #include "core/Translation.h"
+#include "core/UsageAnalytics.h"
 #include "core/WordMedia.h"
-#include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Messages.h"
 
 void Screen::Start() {
   const std::string event = ScreenEvent();
-  if (!event.empty() && GlobalsManager::useCloudServices) engine::Cloud::Analytics().LogEvent(event);
+  if (!event.empty()) UsageAnalytics::LogScreenEvent(event);
   OpenScreen();
 }
 
@@ -48,6 +50,11 @@ void Screen::SetOnlyAction(engine::GameObject* button, const std::string& handle
   auto* clicks = button->GetComponent<engine::Button>();
   clicks->RemoveAllListeners();
   clicks->AddListener(engine::Registry::Bind(this, handler, std::move(args)));
+}
+
+void Screen::ReplaceActions(engine::GameObject* button, const std::string& handler, std::vector<engine::Arg> args) {
+  button->GetComponent<engine::Button>()->RemoveAllActions();
+  SetOnlyAction(button, handler, std::move(args));
 }
 
 void Screen::FillBar(engine::GameObject* bar, const engine::GameObject* track, int done, int total) {

@@ -46,6 +46,7 @@ const GameRules& GameFallManager::Rules() const {
       .backKeyResultAtCheckpoint = true,
       .finishSoundAfterTexts = false,
       .backShownAfterWin = false,
+      .pausesWhenAway = true,
   };
   return rules;
 }
@@ -104,7 +105,7 @@ void GameFallManager::StartGame() {
   StartRoutine(StartCounter());
 }
 
-// One tick a second: the counter, then "Go!" for a second, then the first turn.
+// One tick a second: the counter counts down 3, 2, 1, then "Go!" for a second, then the first turn.
 engine::Routine GameFallManager::StartCounter() {
   int t = startCounterTime;
   while (t >= 0) {

@@ -28,6 +28,19 @@ class KeysTest : public ScreenTest {
     engine::GameObject* o = engine::Engine::Get().FocusedButton();
     return o ? o->Path() : "";
   }
+  // A quiz set won with the number keys, up to its checkpoint's buttons.
+  void WinQuizWithTheNumberKeys() {
+    ChooseFirstCategory(2);
+    Open("gameQuiz");
+    auto* quiz = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
+    ASSERT_NE(quiz, nullptr);
+    for (int turn = 0; turn < 5; ++turn) {
+      Run("key " + std::to_string(quiz->selectedCard));
+      EXPECT_TRUE(Visible("correct")) << "turn " << turn;
+      Run("wait 1.6");
+    }
+    Run("wait 1.6");
+  }
   std::vector<std::string> Pronunciations() const {
     std::vector<std::string> played;
     for (const std::string& clip : audio_->PlayedClips())
@@ -139,23 +152,73 @@ TEST_F(KeysTest, FlashCardsArePagedAndHeardWithKeysUpToTheResult) {
 }
 
 TEST_F(KeysTest, AQuizSetIsWonWithTheNumberKeys) {
-  ChooseFirstCategory(2);
-  Open("gameQuiz");
-  auto* quiz = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
-  ASSERT_NE(quiz, nullptr);
-  for (int turn = 0; turn < 5; ++turn) {
-    Run("key " + std::to_string(quiz->selectedCard));
-    EXPECT_TRUE(Visible("correct")) << "turn " << turn;
-    Run("wait 1.6");
-  }
-  Run("wait 1.6");
+  WinQuizWithTheNumberKeys();
   EXPECT_TRUE(Visible("checkpoint"));
+}
+
+TEST_F(KeysTest, AfterTheCheckpointReturnGoesOnThroughContinueNotBack) {
+  WinQuizWithTheNumberKeys();
+  ASSERT_TRUE(Visible("btnContinue"));
+  Run("key return");
+  EXPECT_EQ(FocusedPath(), "checkpoint/btnContinue") << "the first Return shows the ring on the panel's main button";
+  Run("key return");
+  driver_.Settle();
+  EXPECT_EQ(Scene(), "gameQuizResult");
+  Run("key return");
+  EXPECT_EQ(FocusedPath().substr(FocusedPath().rfind('/') + 1), "btnContinue") << "a result screen focuses Continue";
+}
+
+TEST_F(KeysTest, SpaceOnASwitchKeepsTheFocusOnTheSwitch) {
+  Open("settings");
+  for (int i = 0; i < 20 && FocusedPath().find("btnVibrationOn") == std::string::npos; ++i) Run("key tab");
+  ASSERT_NE(FocusedPath().find("btnVibrationOn"), std::string::npos);
+  Run("key space");
+  EXPECT_EQ(engine::Prefs().GetInt("vibrationStatus"), 0);
+  EXPECT_NE(FocusedPath().find("btnVibrationOff"), std::string::npos) << "the focus moves to the switch's other half";
+  Run("key space");
+  EXPECT_EQ(engine::Prefs().GetInt("vibrationStatus"), 1);
+  EXPECT_NE(FocusedPath().find("btnVibrationOn"), std::string::npos);
+}
+
+TEST_F(KeysTest, TabReachesEveryRowOfAListAndScrollsItIntoView) {
+  WinQuizWithTheNumberKeys();
+  Run("click btnContinue");
+  driver_.Settle();
+  ASSERT_EQ(Scene(), "gameQuizResult");
+  std::set<std::string> rows;
+  for (int i = 0; i < 40; ++i) {
+    Run("key tab");
+    engine::GameObject* focused = engine::Engine::Get().FocusedButton();
+    ASSERT_NE(focused, nullptr);
+    const engine::Rect r = focused->WorldRect();
+    EXPECT_EQ(engine::Engine::Get().HitTestButton({r.x + r.w / 2, r.y + r.h / 2}), focused)
+        << focused->Path() << " is scrolled into view";
+    const std::string path = focused->Path();
+    for (int row = 1; row <= 5; ++row)
+      if (path.find("wordRowPrefab" + std::to_string(row) + "/") != std::string::npos) rows.insert(path);
+  }
+  EXPECT_GE(rows.size(), 5u) << "every word of the set can be reached";
+}
+
+TEST_F(KeysTest, TheArrowsScrollAListWithoutButtons) {
+  Open("start");  // builds the missions
+  Open("missions");
+  auto* scroll = engine::Find("panelScroll")->GetComponent<engine::ScrollRect>();
+  EXPECT_FLOAT_EQ(scroll->normalizedPosition().x, 0);
+  for (int i = 0; i < 4 && FocusedPath().find("panelScroll") == std::string::npos; ++i) Run("key tab");
+  ASSERT_NE(FocusedPath().find("panelScroll"), std::string::npos) << "the list is a stop of the focus";
+  Run("key right");
+  EXPECT_GT(scroll->normalizedPosition().x, 0);
+  for (int i = 0; i < 40; ++i) Run("key right");
+  EXPECT_FLOAT_EQ(scroll->normalizedPosition().x, 1) << "the arrows reach the end of the list";
+  Run("key left");
+  EXPECT_LT(scroll->normalizedPosition().x, 1);
 }
 
 TEST_F(KeysTest, AFallingWordsSetIsWonWithTheArrowAndNumberKeys) {
   ChooseFirstCategory(Section::Fall);
   Open("gameFall");
-  Run("wait 2.05");  // the start countdown
+  Run("wait 4.05");  // the start countdown
   auto* fall = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameFallManager>();
   ASSERT_NE(fall, nullptr);
   std::set<std::string> used;

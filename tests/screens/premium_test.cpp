@@ -226,6 +226,9 @@ TEST_F(PictureScenesTest, ResultSummaryByCase) {
     EXPECT_EQ(TextOf("txtPercentage"), c.percentage);
     EXPECT_EQ(Visible("bar"), c.barShown);
     EXPECT_EQ(TextOf("wordRowPrefab1/txtTranslate"), GlobalsManager::wordPremiumLearntList[0]->wordNameEn);
+    EXPECT_EQ(engine::Find("btnContinue")->GetComponent<engine::Button>()->ActionLabels(),
+              std::vector<std::string>{"LearnPremiumResultManager.LoadScene(\"" + std::string(c.continueTo) + "\")"})
+        << "the continue button has one action, where it leads";
     Run("click btnContinue");
     EXPECT_EQ(Scene(), c.continueTo);
   }
@@ -418,6 +421,7 @@ TEST_F(PlayPremiumTest, ThirdFindFillsThreeFifthsAndTheFifthReachesTheCheckpoint
   EXPECT_EQ(TextOf("txtPoints"), "+10  points");
   EXPECT_EQ(TextOf("txtCheckpoint"), "Checkpoint \nCongratulations!");
   EXPECT_EQ(engine::Prefs().GetInt("points"), 50);
+  EXPECT_EQ(GlobalsManager::missionList[1]->currentValue, 50) << "the point missions count picture-scene points";
   int played = 0;
   for (const auto& w : GlobalsManager::wordPremiumList) played += StoredPremium(w->wordID, "playStatus");
   EXPECT_EQ(played, 5);

@@ -148,8 +148,12 @@ TEST_F(TypeTest, NamesAreSpeltLetterByLetterSpacesAndAccentsIncluded) {
     OnlyUnspelt({7}, c.spelt);
     Open("gameType");
     EXPECT_EQ(GlobalsManager::GetWordName(WordAt(7)), c.name) << "the name is trimmed and written back";
-    EXPECT_EQ(Type().letters.find(U' ') != std::u32string::npos, std::string(c.name).find(' ') != std::string::npos)
-        << "a space is a letter with its own button";
+    const bool hasSpace = std::string(c.name).find(' ') != std::string::npos;
+    EXPECT_EQ(Type().letters.find(U' ') != std::u32string::npos, hasSpace) << "a space is a letter with its own button";
+    if (hasSpace) {
+      EXPECT_EQ(engine::Find("panelContent/" + Button(" "))->Find("txtLetter")->GetComponent<engine::Text>()->text, "\u2423")
+          << "the space's button shows a visible sign";
+    }
     Spell(c.name);
     Run("wait " + std::to_string(kCheckpointSeconds));
     EXPECT_TRUE(Visible("checkpoint"));
@@ -195,6 +199,20 @@ TEST_F(TypeTest, AWrongLetterCostsTheHeartAndTheSecondLosesTheWord) {
   EXPECT_TRUE(Visible("panelReward")) << "no heart is left after a continue";
 }
 
+// The settings screen's hint promises a pulse on each letter, right or wrong.
+TEST_F(TypeTest, EveryLetterPressedPulsesAsTheVibrationHintSays) {
+  Open("settings");
+  EXPECT_EQ(TextOf("txtVibrationHint"), "A short pulse on each letter you spell");
+  OnlyUnspelt({1, 2}, "chat");
+  GlobalsManager::vibrationStatus = 1;
+  Open("gameType");
+  Press("c");
+  EXPECT_EQ(services_->haptics, 1) << "a right letter pulses";
+  Press("t");
+  EXPECT_EQ(Type().currentPos, 1) << "t is wrong after c";
+  EXPECT_EQ(services_->haptics, 2) << "a wrong letter pulses";
+}
+
 TEST_F(TypeTest, TheTimeLimitLosesTheWordAfterTwentyOneSecondsAndAContinueHasNoLimit) {
   OnlyUnspelt({1, 2}, "chat");
   Open("gameType");
@@ -217,6 +235,47 @@ TEST_F(TypeTest, TheTimeLimitLosesTheWordAfterTwentyOneSecondsAndAContinueHasNoL
   Run("wait " + std::to_string(kCheckpointSeconds));
   EXPECT_TRUE(Visible("checkpoint"));
   EXPECT_EQ(GlobalsManager::points, 10);
+}
+
+// A word lost by two wrong letters and continued before the time limit's next tick:
+// the loss ends the limit, so the old limit cannot lose the word again at 21 s.
+TEST_F(TypeTest, AWordContinuedBeforeTheNextTickIsNotLostAgainByTheOldTimeLimit) {
+  OnlyUnspelt({1, 2}, "chat");
+  Open("gameType");
+  Run("wait 5.5");
+  Press(WrongLetter());
+  Run("wait " + std::to_string(kShakeSeconds));
+  Press(WrongLetter());
+  Run("wait " + std::to_string(kShakeSeconds));
+  ASSERT_TRUE(Visible("panelReward"));
+  Run("click btnUseCoins");
+  Run("frames 1");
+  ASSERT_FALSE(Visible("panelReward"));
+  Run("wait 30");
+  EXPECT_FALSE(Visible("panelReward")) << "the continued word has no time limit";
+  EXPECT_EQ(GlobalsManager::totalCoins, 10) << "one continue paid, no second one asked";
+  Spell("chat");
+  Run("wait " + std::to_string(kCheckpointSeconds));
+  EXPECT_TRUE(Visible("checkpoint"));
+}
+
+// The time limit holds while the window is away, and typed letters do nothing.
+TEST_F(TypeTest, TheTimeLimitHoldsWhileTheWindowIsAway) {
+  OnlyUnspelt({1, 2}, "chat");
+  Open("gameType");
+  Run("wait 10.02");
+  EXPECT_EQ(TextOf("txtCounter"), "11");
+  engine::Engine::Get().SetAway(true);
+  Run("wait 40");
+  Run("key c");
+  EXPECT_EQ(Type().currentPos, 0) << "no letter is typed while held";
+  engine::Engine::Get().SetAway(false);
+  Run("wait 3.1");
+  EXPECT_FALSE(Visible("panelPause"));
+  EXPECT_FALSE(Visible("panelReward"));
+  EXPECT_EQ(TextOf("txtCounter"), "11");
+  Run("wait 1");
+  EXPECT_EQ(TextOf("txtCounter"), "10") << "the limit goes on where it stopped";
 }
 
 TEST_F(TypeTest, TheWordIsSettledOnceWhateverEndsAfterItsLastLetter) {
