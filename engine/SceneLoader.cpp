@@ -1,4 +1,8 @@
 // Scene files → Scene objects, with every reference checked (see SceneLoader.h).
+//
+// Index: 1. errors, anchors, pending references and limits  2. the builder's steps
+//        3. reading values  4. building objects and expanding "like"  5. components
+//        6. fields and objects  7. click actions  8. colours, size checks and the loads
 #include "engine/SceneLoader.h"
 
 #include <algorithm>
@@ -13,6 +17,8 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// ---- 1. Errors, anchors, pending references and limits ----------------------
 
 // Thrown with the object path and the complaint; turned into the one error line.
 struct LoadError : std::runtime_error {
@@ -69,6 +75,8 @@ constexpr const char* kPartPrefix = "parts/";
 // The binding type that stands for the scene's own controller.
 constexpr const char* kOwnController = "Controller";
 
+// ---- 2. The builder's steps -------------------------------------------------
+
 class Builder {
  public:
   Builder(Scene& scene, std::filesystem::path partsDir) : scene_(scene), partsDir_(std::move(partsDir)) {}
@@ -107,18 +115,40 @@ class Builder {
   void ResolveObjects() {
     for (const auto& [behaviour, path] : sceneBehaviours_) {
       const BehaviourType* type = Registry::Find(behaviour->TypeName());
-      for (const ObjectInfo& info : type->objects) {
-        if (info.count == 0) {
-          info.set(*behaviour, 0, FindUsed(*type, info, info.name, path));
-          continue;
+      for (const ObjectInfo& info : type->objects)
+        for (int i = 0; i < std::max(info.count, 1); ++i) {
+          const std::string name = info.count == 0 ? info.name : info.name + std::to_string(i + 1);
+          GameObject* found = FindUsed(*type, info, name, path);
+          info.set(*behaviour, i, found);
+          Hold(behaviour, info.name, found);
         }
-        for (int i = 0; i < info.count; ++i)
-          info.set(*behaviour, i, FindUsed(*type, info, info.name + std::to_string(i + 1), path));
+    }
+  }
+
+  // Fails the load when an object a behaviour holds lacks a part its registration
+  // declared. A holder the scene left out (an optional object, an unset field) has
+  // nothing to check.
+  void CheckParts() {
+    for (const auto& [behaviour, path] : allBehaviours_) {
+      const BehaviourType* type = Registry::Find(behaviour->TypeName());
+      for (const PartsInfo& parts : type->parts) {
+        if (!parts.holder.empty() && !Holds(*type, parts.holder))
+          throw LoadError(path, type->name + " declares parts of \"" + parts.holder +
+                                    "\", which is neither its field nor its object");
+        std::vector<GameObject*> holders = parts.holder.empty() ? std::vector<GameObject*>{behaviour->gameObject()}
+                                                                : held_[{behaviour, parts.holder}];
+        for (GameObject* holder : holders)
+          for (const std::string& part : parts.names)
+            if (holder && !holder->FindPart(part))
+              throw LoadError(path, type->name + " uses part \"" + part + "\" of \"" + HolderName(*holder) +
+                                        "\", which it does not have");
       }
     }
   }
 
  private:
+  // ---- 3. Reading values ----------------------------------------------------
+
   static const json& List(const json& value, const std::string& what, const std::string& object) {
     static const json empty = json::array();
     if (value.is_null()) return empty;
@@ -163,6 +193,8 @@ class Builder {
       throw LoadError(object, std::string("\"") + key + "\" has the wrong type");
     }
   }
+
+  // ---- 4. Building objects and expanding "like" -----------------------------
 
   std::unique_ptr<GameObject> Build(const json& written, const std::string& parentPath, int depth = 1) {
     std::string name = NameOf(written, parentPath.empty() ? "(root)" : parentPath);
@@ -264,6 +296,8 @@ class Builder {
       throw LoadError(path, type.name + " uses object \"" + name + "\", which the scene does not have");
     return found;
   }
+
+  // ---- 5. Components --------------------------------------------------------
 
   static void ApplyTransform(GameObject& o, const json& spec, const std::string& path) {
     if (spec.contains("anchor")) {
@@ -397,11 +431,14 @@ class Builder {
     Behaviour* raw = b.get();
     o.AttachComponent(std::move(b));
     if (!inTemplates_) sceneBehaviours_.emplace_back(raw, path);
+    allBehaviours_.emplace_back(raw, path);
     const json& fields = Member(spec, "fields");
     if (fields.is_null()) return;
     if (!fields.is_object()) throw LoadError(path, "\"fields\" must be an object");
     for (auto it = fields.begin(); it != fields.end(); ++it) fields_.push_back({path, raw, it.key(), it.value()});
   }
+
+  // ---- 6. Fields and objects ------------------------------------------------
 
   GameObject* ResolveObject(const json& v, const std::string& object, const std::string& field) {
     if (!v.is_string()) throw LoadError(object, "field " + field + " must name an object");
@@ -467,6 +504,23 @@ class Builder {
         break;
     }
     info.set(*f.behaviour, value);
+    if (info.kind == FieldKind::Object) Hold(f.behaviour, f.field, value.object);
+    for (GameObject* o : value.objects) Hold(f.behaviour, f.field, o);
+  }
+
+  void Hold(const Behaviour* behaviour, const std::string& name, GameObject* object) {
+    if (object) held_[{behaviour, name}].push_back(object);
+  }
+
+  static bool Holds(const BehaviourType& type, const std::string& name) {
+    return type.fields.count(name) ||
+           std::any_of(type.objects.begin(), type.objects.end(), [&](const ObjectInfo& o) { return o.name == name; });
+  }
+
+  // The holder as the file names it: its path, the template's name, or the root.
+  static std::string HolderName(const GameObject& holder) {
+    if (holder.parent()) return holder.Path();
+    return holder.name.empty() ? "(root)" : holder.name;
   }
 
   Behaviour* ResolveBehaviour(const json& v, const FieldInfo& info, const std::string& object, const std::string& where) {
@@ -477,6 +531,8 @@ class Builder {
     }
     throw LoadError(object, "field " + where + ": object " + v.dump() + " has no behaviour of the field's type");
   }
+
+  // ---- 7. Click actions -----------------------------------------------------
 
   Button::Action MakeAction(const PendingBinding& b) {
     const std::string& text = b.binding;
@@ -530,12 +586,17 @@ class Builder {
   std::size_t built_ = 0;  // objects built so far, templates and scene objects
   std::map<std::string, json> parts_;
   std::vector<std::pair<Behaviour*, std::string>> sceneBehaviours_;
+  std::vector<std::pair<Behaviour*, std::string>> allBehaviours_;
+  // The objects each behaviour's fields and objects resolved to, by field or object name.
+  std::map<std::pair<const Behaviour*, std::string>, std::vector<GameObject*>> held_;
   std::map<std::string, const json*> templateSpecs_;
   std::vector<PendingField> fields_;
   std::vector<PendingBinding> bindings_;
 };
 
 }  // namespace
+
+// ---- 8. Colours, size checks and the loads ----------------------------------
 
 std::optional<Color> ParseColor(const std::string& text) {
   if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
@@ -619,6 +680,7 @@ SceneLoadResult BuildScene(const json& doc, const std::string& label, const std:
     builder.ResolveFields();
     builder.ResolveBindings();
     builder.ResolveObjects();
+    builder.CheckParts();
   } catch (const LoadError& e) {
     result.error = label + ": object '" + e.object + "': " + e.what();
     return result;

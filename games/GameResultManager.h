@@ -10,7 +10,7 @@
 #include "core/GlobalsManager.h"
 #include "core/Screen.h"
 #include "core/SoundManager.h"
-#include "learn/DetailCard.h"
+#include "widgets/DetailCard.h"
 
 // What the two result screens do differently.
 struct ResultRules {
@@ -84,6 +84,7 @@ engine::Registry::Builder<T> GameResultManager::Register(const std::string& name
   type.Handler("ShowTranslations", static_cast<void (T::*)(int)>(&GameResultManager::ShowTranslations))
       .Handler("PlayWord", static_cast<void (T::*)(std::string, int)>(&GameResultManager::PlayWord))
       .Field("wordRowPrefab", static_cast<engine::GameObject* T::*>(&GameResultManager::wordRowPrefab))
+      .Parts("wordRowPrefab", {"imgWord", "btnTranslation", "txtWord", "txtTranslate", "txtGender", "groupGender"})
       .Field("soundmanager", static_cast<SoundManager* T::*>(&GameResultManager::soundmanager))
       .Field("detailCard", static_cast<DetailCard* T::*>(&GameResultManager::detailCard))
       .Object("panelContent", &GameResultManager::panelContent)
