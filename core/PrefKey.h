@@ -29,3 +29,8 @@ struct StringPref : std::string {
 // The interface's language: "" (or unset) English; "system" the system's language;
 // or one of the game's language codes ("fr", "jp", ...).
 inline const StringPref prefsInterfaceLanguage{"interfaceLanguage", ""};
+
+// "For a child": 1 hides the social-network prizes, the rating prompts and the
+// sibling-app promotions; any other value (the default 0) shows them.
+inline const IntPref prefsForChild{"forChildStatus", 0};
+inline bool IsForChild() { return prefsForChild.Read() == 1; }

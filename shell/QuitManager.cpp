@@ -2,13 +2,14 @@
 #include "shell/QuitManager.h"
 
 #include "core/GlobalsManager.h"
+#include "core/PrefKey.h"
 #include "core/UsageAnalytics.h"
 #include "engine/Random.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
 
-// A group that lists no sibling of the catalogue leaves the question alone.
+// A group that lists no sibling of the catalogue, or "For a child", leaves the question alone.
 void QuitManager::OpenScreen() {
   SetText(appTitle, GlobalsManager::appTitles[static_cast<std::size_t>(GlobalsManager::selectedAppID)]);
   GlobalsManager::InitAppGroups();
@@ -16,7 +17,7 @@ void QuitManager::OpenScreen() {
   std::vector<int> siblings;
   for (int appID : group ? group->appList : std::vector<int>{})
     if (GlobalsManager::IsFamilyApp(appID)) siblings.push_back(appID);
-  if (siblings.empty()) {
+  if (siblings.empty() || IsForChild()) {
     panelOther->SetActive(false);
     return;
   }

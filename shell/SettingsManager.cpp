@@ -2,6 +2,7 @@
 #include "shell/SettingsManager.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "core/GlobalsManager.h"
@@ -9,6 +10,7 @@
 #include "core/Translation.h"
 #include "engine/Engine.h"
 #include "engine/Messages.h"
+#include "engine/Random.h"
 #include "engine/Registry.h"
 
 namespace {
@@ -16,6 +18,12 @@ constexpr float kPopSeconds = 2.5f;
 constexpr engine::Vec3 kPop{0.1f, 0.1f, 0};
 
 constexpr const char* kInterfaceLabel = engine::N_("Interface");
+
+// The grown-up's sum: two numbers from 2 to 9, and four answers within 3 of the right one.
+constexpr int kSumTermMin = 2;
+constexpr int kSumTermMax = 9;
+constexpr int kAnswerSpread = 3;
+constexpr int kAnswers = 4;
 
 std::string TranslationName(const std::string& code) {
   for (const TranslationLanguage& l : TranslationLanguages())
@@ -52,14 +60,22 @@ SettingsManager::Switch SettingsManager::Accent() {
           engine::N_("Accent-tolerant spelling is OFF now"), engine::N_("Accent-tolerant spelling is ON now")};
 }
 
+// Read by the start screen and the quit dialog when they open.
+SettingsManager::Switch SettingsManager::ForChild() {
+  return {prefsForChild, nullptr, btnForChildOn, btnForChildOff, engine::N_("For a child is OFF now"),
+          engine::N_("For a child is ON now")};
+}
+
 void SettingsManager::OpenScreen() {
   panelInfo->SetActive(false);
+  panelGrownUp->SetActive(false);
   seqMessage = engine::Sequence()
                    .Append(engine::Tweens::PunchScale(panelInfo, kPop, kPopSeconds, 1, 0.1f))
                    .OnComplete([this] { panelInfo->SetActive(false); })
                    .SetAutoKill(false)
                    .Pause();
-  for (const Switch& s : {WordSound(), SystemSound(), Vibration(), Accent()}) ShowSwitch(s, s.pref.Read() == 1);
+  for (const Switch& s : {WordSound(), SystemSound(), Vibration(), Accent(), ForChild()})
+    ShowSwitch(s, s.pref.Read() == 1);
   ShowTranslationChoice();
   ShowInterfaceChoice();
 }
@@ -131,12 +147,58 @@ void SettingsManager::ShowMessage(const std::string& message) {
   seqMessage.Restart();
 }
 
+// "For a child" -----------------------------------------------------------------
+
+void SettingsManager::ForChildOnOff() {
+  if (IsForChild())
+    AskGrownUp();
+  else
+    Flip(ForChild());
+}
+
+// A new sum each time; the answers show in rising order, the right one among them.
+void SettingsManager::AskGrownUp() {
+  const int a = engine::Random::Range(kSumTermMin, kSumTermMax + 1);
+  const int b = engine::Random::Range(kSumTermMin, kSumTermMax + 1);
+  sumAnswer = a + b;
+  std::set<int> answers{sumAnswer};
+  while (static_cast<int>(answers.size()) < kAnswers)
+    answers.insert(sumAnswer + engine::Random::Range(-kAnswerSpread, kAnswerSpread + 1));
+  int i = 0;
+  for (int answer : answers) {
+    const std::string n = std::to_string(++i);
+    SetText(panelGrownUp->FindDescendant("txtAnswer" + n), std::to_string(answer));
+    SetOnlyAction(panelGrownUp->FindDescendant("btnAnswer" + n), "AnswerSum", {answer});
+  }
+  SetText(txtSum, std::to_string(a) + " + " + std::to_string(b) + " = ?");
+  panelGrownUp->SetActive(true);
+}
+
+void SettingsManager::AnswerSum(int answer) {
+  panelGrownUp->SetActive(false);
+  if (answer == sumAnswer)
+    Flip(ForChild());
+  else
+    ShowMessage(engine::Tr("Wrong answer: For a child stays on"));
+}
+
+void SettingsManager::CancelSum() { panelGrownUp->SetActive(false); }
+
+bool SettingsManager::CloseOverlay() {
+  if (!panelGrownUp->activeSelf()) return false;
+  CancelSum();
+  return true;
+}
+
 MOTMOT_REGISTER(SettingsManager) {
   Screen::Register<SettingsManager>("SettingsManager")
       .Handler("WordSoundOnOff", &SettingsManager::WordSoundOnOff)
       .Handler("SystemSoundOnOff", &SettingsManager::SystemSoundOnOff)
       .Handler("VibrationOnOff", &SettingsManager::VibrationOnOff)
       .Handler("AccentOnOff", &SettingsManager::AccentOnOff)
+      .Handler("ForChildOnOff", &SettingsManager::ForChildOnOff)
+      .Handler("AnswerSum", &SettingsManager::AnswerSum)
+      .Handler("CancelSum", &SettingsManager::CancelSum)
       .Handler("NextTranslation", &SettingsManager::NextTranslation)
       .Handler("PrevTranslation", &SettingsManager::PrevTranslation)
       .Handler("NextInterface", &SettingsManager::NextInterface)
@@ -151,6 +213,10 @@ MOTMOT_REGISTER(SettingsManager) {
       .Object("btnVibrationOff", &SettingsManager::btnVibrationOff)
       .Object("btnAccentOn", &SettingsManager::btnAccentOn)
       .Object("btnAccentOff", &SettingsManager::btnAccentOff)
+      .Object("btnForChildOn", &SettingsManager::btnForChildOn)
+      .Object("btnForChildOff", &SettingsManager::btnForChildOff)
+      .Object("panelGrownUp", &SettingsManager::panelGrownUp)
+      .Object("txtSum", &SettingsManager::txtSum)
       .Object("txtTranslation", &SettingsManager::txtTranslation)
       .Object("txtInterface", &SettingsManager::txtInterface)
       .Object("txtInterfaceLabel", &SettingsManager::txtInterfaceLabel);

@@ -4,6 +4,7 @@
 
 #include "core/Codes.h"
 #include "core/GlobalsManager.h"
+#include "core/PrefKey.h"
 #include "core/ReviewWords.h"
 #include "core/UsageAnalytics.h"
 #include "core/Wallet.h"
@@ -64,6 +65,7 @@ void StartManager::OpenScreen() {
   ShowReviewLine();
   ShowMissionPopups();
   if (GlobalsManager::GetLearntWordsCount(0) < kMyWordsFrom) btnMyWords->SetActive(false);
+  if (IsForChild()) HideForChild();
   CloseMenu();
 }
 
@@ -91,9 +93,9 @@ void StartManager::ReadRateReminder() {
 }
 
 // Opens the rate dialog in place of the rest of the set-up once the points pass a
-// threshold; the set-up runs again when the player comes back.
+// threshold; the set-up runs again when the player comes back. A child is never asked.
 bool StartManager::OfferRateDialog() {
-  if (GlobalsManager::rateRemind != "maybe") return false;
+  if (GlobalsManager::rateRemind != "maybe" || IsForChild()) return false;
   int nextCounter = RateReminderStep(GlobalsManager::points, GlobalsManager::rateCounter);
   if (nextCounter == 0) return false;
   GlobalsManager::rateCounter = nextCounter;
@@ -273,6 +275,12 @@ void StartManager::ShowBtnMoreApps() { engine::LoadScene("learnResult"); }
 
 void StartManager::DeletePrefs() { engine::Prefs().DeleteAll(); }
 
+void StartManager::HideForChild() {
+  for (engine::GameObject* entry : {btnPrizes, btnMoreApps, btnRate, btnMenuRate}) entry->SetActive(false);
+  btnShare->rect.anchoredPosition.x = 0;
+  SetText(txtFriendsHint, engine::Tr("Tell a friend about Motmot."));
+}
+
 void StartManager::ShowReviewLine() {
   const std::size_t due = ReviewWords::Due().size();
   btnReview->SetActive(due > 0);
@@ -331,6 +339,10 @@ MOTMOT_REGISTER(StartManager) {
       .Object("panelContent", &StartManager::panelContent)
       .Object("btnReview", &StartManager::btnReview)
       .Object("txtReview", &StartManager::txtReview)
+      .Object("btnRate", &StartManager::btnRate)
+      .Object("btnMenuRate", &StartManager::btnMenuRate)
+      .Object("btnShare", &StartManager::btnShare)
+      .Object("txtFriendsHint", &StartManager::txtFriendsHint)
       .Object("panelStoreProblem", &StartManager::panelStoreProblem)
       .Object("txtStoreProblem", &StartManager::txtStoreProblem);
 }

@@ -1,7 +1,8 @@
 // The start screen, hub of the game: every load sets up the shared state (stored
 // settings, language, catalogue, missions), shows the progress of each mode and a
 // pop-up for every mission completed since it was last acknowledged, and offers
-// the main menu.
+// the main menu. With "For a child" on, the prizes, the rating prompts and the
+// sibling apps are left out.
 #pragma once
 #include <string>
 
@@ -47,6 +48,12 @@ class StartManager : public Screen {
   // The line "n words to review", which opens the review; hidden while none is due.
   engine::GameObject* btnReview = nullptr;
   engine::GameObject* txtReview = nullptr;
+  // The rate buttons of the friends panel and of the menu, and the panel's share
+  // button and hint, which "For a child" leaves alone in the panel.
+  engine::GameObject* btnRate = nullptr;
+  engine::GameObject* btnMenuRate = nullptr;
+  engine::GameObject* btnShare = nullptr;
+  engine::GameObject* txtFriendsHint = nullptr;
   engine::GameObject* panelStoreProblem = nullptr;
   engine::GameObject* txtStoreProblem = nullptr;
 
@@ -100,6 +107,7 @@ class StartManager : public Screen {
   void ShowReviewLine();
   void ShowStoreProblem();
   void ShowMissionPopups();
+  void HideForChild();
   void ShowMissionPopup(int missionID);
   void FillMissionPopup(engine::GameObject* popup, const Mission& mission);
 };
