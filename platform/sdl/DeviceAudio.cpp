@@ -81,15 +81,46 @@ bool Convert(const Pcm& pcm, const SDL_AudioSpec& device, std::vector<Uint8>& ou
   return ok;
 }
 
+// The desktop closes a sleeping device; the browser pauses it (see DeviceAudio.h).
+#ifdef __EMSCRIPTEN__
+constexpr bool kCloseToSleep = false;
+#else
+constexpr bool kCloseToSleep = true;
+#endif
+
+void LogNoDevice() { engine::Log(std::string("sound: no sound device, playing silently (") + SDL_GetError() + ")"); }
+
 }  // namespace
 
 bool DeviceAudio::EnsureOpen() {
-  if (tried_) return IsOpen();
+  std::lock_guard lock(deviceLock_);
+  if (!Ready()) return false;
+  Wake();
+  return true;
+}
+
+// With the device lock held: opens the device unless it is open (paused, as SDL opens it).
+bool DeviceAudio::Ready() {
+  if (device_) return true;
+  if (tried_) return available_ && Open();
   tried_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    engine::Log(std::string("sound: no sound device, playing silently (") + SDL_GetError() + ")");
+    LogNoDevice();
     return false;
   }
+  available_ = Open();
+  if (!available_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  if constexpr (kCloseToSleep) {
+    sleepAsked_ = SDL_CreateSemaphore(0);
+    if (sleepAsked_) sleeper_ = std::thread([this] { SleepWhenAsked(); });
+  }
+  return true;
+}
+
+bool DeviceAudio::Open() {
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -98,34 +129,78 @@ bool DeviceAudio::EnsureOpen() {
   want.callback = Feed;
   want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
-  if (device_ == 0) {
-    engine::Log(std::string("sound: no sound device, playing silently (") + SDL_GetError() + ")");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
+  if (device_ == 0 && !openFailed_) LogNoDevice();
+  openFailed_ = device_ == 0;
+  return device_ != 0;
+}
+
+// With the device lock held: the tail starts again and the audio thread runs.
+void DeviceAudio::Wake() {
+  SDL_LockAudioDevice(device_);
+  silentBytes_ = 0;
+  askedToSleep_ = false;
+  SDL_UnlockAudioDevice(device_);
   SDL_PauseAudioDevice(device_, 0);
-  return true;
+  asleep_ = false;
+}
+
+// The sleeping thread: closes the device each time the audio thread says the tail is
+// over, unless a sound started meanwhile.
+void DeviceAudio::SleepWhenAsked() {
+  while (SDL_SemWait(sleepAsked_) == 0 && !ending_) {
+    std::lock_guard lock(deviceLock_);
+    if (device_ && TailIsOver()) {
+      SDL_CloseAudioDevice(device_);
+      device_ = 0;
+    }
+  }
+}
+
+bool DeviceAudio::TailIsOver() const {
+  SDL_LockAudioDevice(device_);
+  const bool over = !playing_ && askedToSleep_;
+  SDL_UnlockAudioDevice(device_);
+  return over;
 }
 
 DeviceAudio::~DeviceAudio() {
-  if (!device_) return;
-  SDL_CloseAudioDevice(device_);
+  if (sleeper_.joinable()) {
+    ending_ = true;
+    SDL_SemPost(sleepAsked_);
+    sleeper_.join();
+  }
+  if (sleepAsked_) SDL_DestroySemaphore(sleepAsked_);
+  if (device_) SDL_CloseAudioDevice(device_);
   playing_.reset();
   clips_.Clear();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (available_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // Mixes the playing clip into the device's buffer, on the audio thread.
 void DeviceAudio::Feed(void* self, Uint8* stream, int length) {
   auto& audio = *static_cast<DeviceAudio*>(self);
   std::memset(stream, audio.spec_.silence, static_cast<std::size_t>(length));
-  if (!audio.playing_) return;
+  if (!audio.playing_) return audio.CountSilence(length);
   const std::vector<Uint8>& samples = *audio.playing_;
   const std::size_t count = std::min(static_cast<std::size_t>(length), samples.size() - audio.position_);
   SDL_MixAudioFormat(stream, samples.data() + audio.position_, audio.spec_.format, static_cast<Uint32>(count),
                      audio.volume_);
   audio.position_ += count;
   if (audio.position_ >= samples.size()) audio.playing_.reset();
+}
+
+// On the audio thread: once the tail of silence is fed, the device is put to sleep.
+void DeviceAudio::CountSilence(int length) {
+  silentBytes_ += static_cast<std::size_t>(length);
+  const double bytesPerSecond = spec_.freq * spec_.channels * (SDL_AUDIO_BITSIZE(spec_.format) / 8.0);
+  if (askedToSleep_ || silentBytes_ < kTailSeconds * bytesPerSecond) return;
+  askedToSleep_ = true;
+  if constexpr (kCloseToSleep) {
+    SDL_SemPost(sleepAsked_);
+  } else {
+    SDL_PauseAudioDevice(device_, 1);
+    asleep_ = true;
+  }
 }
 
 DeviceAudio::Samples DeviceAudio::Decode(const std::string& file) {
@@ -147,17 +222,22 @@ DeviceAudio::Samples DeviceAudio::Clip(const std::string& file) {
 }
 
 void DeviceAudio::Play(const engine::AudioClip& clip, float volume) {
-  if (clip.empty() || !EnsureOpen()) return;
+  if (clip.empty()) return;
+  std::lock_guard lock(deviceLock_);
+  if (!Ready()) return;
   Samples samples = Clip(clip.file);
-  if (!samples) return;
-  SDL_LockAudioDevice(device_);
-  playing_ = std::move(samples);
-  position_ = 0;
-  volume_ = MixLevel(volume);
-  SDL_UnlockAudioDevice(device_);
+  if (samples) {
+    SDL_LockAudioDevice(device_);
+    playing_ = std::move(samples);
+    position_ = 0;
+    volume_ = MixLevel(volume);
+    SDL_UnlockAudioDevice(device_);
+  }
+  Wake();
 }
 
 void DeviceAudio::Stop() {
+  std::lock_guard lock(deviceLock_);
   if (!device_) return;
   SDL_LockAudioDevice(device_);
   playing_.reset();
@@ -165,13 +245,14 @@ void DeviceAudio::Stop() {
 }
 
 void DeviceAudio::SetVolume(float volume) {
-  if (!device_) return;
-  SDL_LockAudioDevice(device_);
+  std::lock_guard lock(deviceLock_);
+  if (device_) SDL_LockAudioDevice(device_);
   volume_ = MixLevel(volume);
-  SDL_UnlockAudioDevice(device_);
+  if (device_) SDL_UnlockAudioDevice(device_);
 }
 
 bool DeviceAudio::IsPlaying() const {
+  std::lock_guard lock(deviceLock_);
   if (!device_) return false;
   SDL_LockAudioDevice(device_);
   const bool playing = playing_ != nullptr;
@@ -179,7 +260,18 @@ bool DeviceAudio::IsPlaying() const {
   return playing;
 }
 
+bool DeviceAudio::IsOpen() const {
+  std::lock_guard lock(deviceLock_);
+  return device_ != 0;
+}
+
+bool DeviceAudio::IsAwake() const {
+  std::lock_guard lock(deviceLock_);
+  return device_ != 0 && !asleep_;
+}
+
 int DeviceAudio::MixVolume() const {
+  std::lock_guard lock(deviceLock_);
   if (!device_) return volume_;
   SDL_LockAudioDevice(device_);
   const int volume = volume_;
