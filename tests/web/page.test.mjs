@@ -87,7 +87,7 @@ test("a category is downloaded, installed and kept over a reload", async () => {
 
 // The page's canvas against the native game's headless screenshot of the same
 // start: at most 5 % of the pixels may differ by more than 24 levels in a channel.
-test("the start screen at 1280 x 720 looks as the native game draws it", { skip: !process.env.MOTMOT_NATIVE }, async () => {
+test("the start screen at 1280 x 720 looks as the native game draws it", { skip: !process.env.MOTMOT_NATIVE }, async (t) => {
   const folder = mkdtempSync(join(tmpdir(), "motmot-native-"));
   try {
     const nativeShot = join(folder, "start.png");
@@ -114,6 +114,7 @@ test("the start screen at 1280 x 720 looks as the native game draws it", { skip:
       return differing / (x.width * x.height);
     }, [readFileSync(nativeShot).toString("base64"), pageShot.toString("base64")]);
     assert.equal(typeof share, "number", String(share));
+    t.diagnostic(`${(share * 100).toFixed(2)} % of the pixels differ by more than 24 levels`);
     assert.ok(share <= 0.05, `${(share * 100).toFixed(2)} % of the pixels differ by more than 24 levels`);
     await game.page.context().close();
   } finally {
