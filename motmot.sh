@@ -133,7 +133,9 @@ make_package() {
 }
 
 # ---- The browser build ---------------------------------------------------------
-# build-web/deps: the libraries, built once from Debian's sources (web/deps.sh);
+# The libraries are built once from Debian's sources (web/deps.sh) into a cache
+# shared by the checkouts of this machine ($MOTMOT_WEB_DEPS_CACHE, by default
+# ~/.cache/motmot/web-deps), one folder per set of source versions;
 # build-web/game: the game for the page; build-web/site: what the server serves.
 web_packages=(emscripten nginx-light chromium dpkg-dev tcl python3-fonttools npm)
 
@@ -152,7 +154,7 @@ build_web() {
   install_web_missing
   build build RelWithDebInfo assets -- -DMOTMOT_TESTS=OFF
   local deps
-  deps=$(MOTMOT_JOBS=$(build_jobs) web/deps.sh build-web/deps | tail -1)
+  deps=$(MOTMOT_JOBS=$(build_jobs) web/deps.sh "${MOTMOT_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/motmot/web-deps}" | tail -1)
   # emcc calls Python and its JavaScript optimiser needs Debian's acorn.
   PATH=/usr/bin:$PATH NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web/game -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DMOTMOT_WEB_DEPS="$deps" -DMOTMOT_RESOURCES="$PWD/build/resources" \

@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 site=build-web/site
-deps=$(ls -d build-web/deps/*/ | while read -r d; do [ -f "$d/.complete" ] && echo "$d"; done | tail -1)
+cache=${MOTMOT_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/motmot/web-deps}
+deps=$(ls -d "$cache"/*/ 2>/dev/null | while read -r d; do [ -f "$d/.complete" ] && echo "$d"; done | tail -1)
 [ -n "$deps" ] && [ -f "$site/motmot.wasm" ] || { echo "bench/web/run.sh: build the page first (./motmot.sh web)" >&2; exit 1; }
 mkdir -p "$site/bench"
 PATH=/usr/bin:$PATH NODE_PATH=/usr/share/nodejs emcc -O2 bench/web/bare_page.cpp -I"$deps/include/SDL2" \
