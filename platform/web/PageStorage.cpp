@@ -12,6 +12,7 @@ namespace page {
 namespace {
 
 struct SyncState {
+  bool unreadable = false;  // never written over: what it holds was not read
   int seenWrites = 0;
   bool running = false;
   bool again = false;  // written while a sync ran
@@ -38,6 +39,7 @@ void StartSync() {
 
 void SyncWhenWritten() {
   SyncState& s = State();
+  if (s.unreadable) return;
   const int writes = engine::Prefs().WriteCount();
   if (writes == s.seenWrites) return;
   s.seenWrites = writes;
@@ -57,7 +59,10 @@ void WhenDurable(std::function<void()> then) {
   (s.again ? s.waitingNext : s.waiting).push_back(std::move(then));
 }
 
-void NoteStorageUnavailable() { engine::Prefs().SetDurabilityProblem("the browser does not keep this page's storage"); }
+void NoteStorageUnavailable() {
+  State().unreadable = true;
+  engine::Prefs().SetDurabilityProblem("the browser's storage cannot be opened");
+}
 
 }  // namespace page
 

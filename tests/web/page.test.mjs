@@ -121,3 +121,54 @@ test("the start screen at 1280 x 720 looks as the native game draws it", { skip:
     rmSync(folder, { recursive: true, force: true });
   }
 });
+
+// The browser's storage refusing: the game plays on and the start screen's banner says
+// why, as for a full disk on the desktop; a store that could not be read is not written.
+async function gameWithStorage(script) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(script);
+  return openGame(context);
+}
+
+async function banner(game) {
+  await game.run("click btnLearn");
+  await game.run("back");
+  const [row] = (await game.run("dump panelStoreProblem")).map(JSON.parse);
+  return row.active ? (await game.run("text txtStoreProblem"))[0] : "";
+}
+
+test("storage that cannot be opened leaves the game playing, with the banner", async () => {
+  const game = await gameWithStorage(() => {
+    IDBFactory.prototype.open = () => { throw new DOMException("refused", "SecurityError"); };
+  });
+  await game.run("expect-scene start");
+  assert.equal(await banner(game), "Progress cannot be saved: the browser's storage cannot be opened.");
+  await game.run("click btnLearn");
+  await game.run("click btnNext");
+  await game.run("expect-text txtBar \"1 / 5\"");
+  assert.deepEqual(game.errors, []);
+  await game.page.context().close();
+});
+
+test("a full or failing storage shows the banner until a later sync succeeds", async () => {
+  const game = await gameWithStorage(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (window.storageFault === "full") throw new DOMException("quota", "QuotaExceededError");
+      const request = put.apply(this, args);
+      if (window.storageFault === "abort") this.transaction.abort();
+      return request;
+    };
+  });
+  for (const [fault, sentence] of [["full", "the browser's storage is full"], ["abort", "the browser's storage cannot be written"]]) {
+    await game.page.evaluate((f) => { window.storageFault = f; }, fault);
+    await game.run("pref-int webTest 1");
+    assert.equal(await banner(game), `Progress cannot be saved: ${sentence}.`, fault);
+    await game.page.evaluate(() => { window.storageFault = null; });
+    await game.run("pref-int webTest 2");
+    assert.equal(await banner(game), "", `the banner goes once the storage takes writes again (${fault})`);
+  }
+  await game.reload();
+  assert.equal((await prefs(game)).ints.webTest, 2, "the last value reached the storage");
+  await game.page.context().close();
+});

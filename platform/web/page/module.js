@@ -161,6 +161,7 @@ Module.motmotFetch = async (id, address, maxBytes, stallSeconds) => {
 };
 
 // ---- 5. Durable syncs ---------------------------------------------------------
+// One sync of the data folder to IndexedDB; the game hears how it went.
 Module.motmotSync = () => {
   FS.syncfs(false, (error) => {
     let problem = 0;
