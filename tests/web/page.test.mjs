@@ -10,6 +10,8 @@ import { after, before, test } from "node:test";
 
 import { frenchIds, launch, openGame, prefs, rightCard, storedList, waitUntil } from "./harness.mjs";
 
+// A test that waits for longer than this has hung (a promise of the page never settled).
+const limit = { timeout: 180000 };
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
@@ -19,7 +21,7 @@ async function freshGame(options = {}) {
   return openGame(context);
 }
 
-test("the start screen is shown, drawn and without console errors", async () => {
+test("the start screen is shown, drawn and without console errors", limit, async () => {
   const game = await freshGame();
   assert.deepEqual(await game.run("scene"), ["start"]);
   await game.run("expect-text txtPoints \"0 pts\"");
@@ -30,7 +32,7 @@ test("the start screen is shown, drawn and without console errors", async () => 
   await game.page.context().close();
 });
 
-test("a learn set and a quiz set are played, and a reload keeps the progress", async () => {
+test("a learn set and a quiz set are played, and a reload keeps the progress", limit, async () => {
   const game = await freshGame();
   await game.run("click btnLearn");
   await game.run("expect-scene learn");
@@ -61,7 +63,7 @@ test("a learn set and a quiz set are played, and a reload keeps the progress", a
   await game.page.context().close();
 });
 
-test("a category is downloaded, installed and kept over a reload", async () => {
+test("a category is downloaded, installed and kept over a reload", limit, async () => {
   const game = await freshGame();
   const panel = "prefabPanelLearn2";
   await game.run("click btnLearnRestart");
@@ -87,7 +89,7 @@ test("a category is downloaded, installed and kept over a reload", async () => {
 
 // The page's canvas against the native game's headless screenshot of the same
 // start: at most 5 % of the pixels may differ by more than 24 levels in a channel.
-test("the start screen at 1280 x 720 looks as the native game draws it", { skip: !process.env.MOTMOT_NATIVE }, async (t) => {
+test("the start screen at 1280 x 720 looks as the native game draws it", { ...limit, skip: !process.env.MOTMOT_NATIVE }, async (t) => {
   const folder = mkdtempSync(join(tmpdir(), "motmot-native-"));
   try {
     const nativeShot = join(folder, "start.png");
@@ -137,7 +139,7 @@ async function banner(game) {
   return row.active ? (await game.run("text txtStoreProblem"))[0] : "";
 }
 
-test("storage that cannot be opened leaves the game playing, with the banner", async () => {
+test("storage that cannot be opened leaves the game playing, with the banner", limit, async () => {
   const game = await gameWithStorage(() => {
     IDBFactory.prototype.open = () => { throw new DOMException("refused", "SecurityError"); };
   });
@@ -150,7 +152,7 @@ test("storage that cannot be opened leaves the game playing, with the banner", a
   await game.page.context().close();
 });
 
-test("a full or failing storage shows the banner until a later sync succeeds", async () => {
+test("a full or failing storage shows the banner until a later sync succeeds", limit, async () => {
   const game = await gameWithStorage(() => {
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function (...args) {

@@ -56,6 +56,7 @@ async function motmotLoadFirstFiles() {
 }
 
 Module.preRun = [() => {
+  motmotWatchTransactions();
   FS.mkdir("/data");
   FS.mount(IDBFS, {}, "/data");
   addRunDependency("motmot-data");
@@ -161,9 +162,38 @@ Module.motmotFetch = async (id, address, maxBytes, stallSeconds) => {
 };
 
 // ---- 5. Durable syncs ---------------------------------------------------------
-// One sync of the data folder to IndexedDB; the game hears how it went.
+// IDBFS reports neither a failed write transaction (its error handlers pass on an
+// undefined error, so the sync looks saved) nor an aborted one, as a full quota
+// aborts it (its callback never comes): the page watches the transactions itself.
+let motmotSyncing = null;  // ends the sync in progress with its outcome
+
+function motmotWatchTransactions() {
+  const getDB = IDBFS.getDB;
+  IDBFS.getDB = (name, callback) => getDB(name, (error, db) => {
+    if (db && !db.motmotWatched) {
+      db.motmotWatched = true;
+      const open = db.transaction.bind(db);
+      db.transaction = (...args) => {
+        const transaction = open(...args);
+        const failed = () => {
+          if (motmotSyncing) motmotSyncing(transaction.error || new Error("the write was aborted"));
+        };
+        transaction.addEventListener("abort", failed);
+        transaction.addEventListener("error", failed);
+        return transaction;
+      };
+    }
+    callback(error, db);
+  });
+}
+
+// One sync of the data folder to IndexedDB; the game hears how it went, once.
 Module.motmotSync = () => {
-  FS.syncfs(false, (error) => {
+  let finished = false;
+  const finish = (error) => {
+    if (finished) return;
+    finished = true;
+    motmotSyncing = null;
     let problem = 0;
     if (error) {
       const full = String((error && error.name) || error).includes("Quota");
@@ -172,7 +202,9 @@ Module.motmotSync = () => {
     }
     _motmot_synced(problem);
     if (problem) _free(problem);
-  });
+  };
+  motmotSyncing = finish;
+  FS.syncfs(false, finish);
 };
 
 // ---- 6. Sound -----------------------------------------------------------------
