@@ -152,7 +152,7 @@ install_web_missing() {
 # The generated assets and packages the page serves come from the desktop build.
 build_web() {
   install_web_missing
-  build build RelWithDebInfo assets -- -DMOTMOT_TESTS=OFF
+  build build RelWithDebInfo assets catalogues -- -DMOTMOT_TESTS=OFF
   local deps
   deps=$(MOTMOT_JOBS=$(build_jobs) web/deps.sh "${MOTMOT_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/motmot/web-deps}" | tail -1)
   # emcc calls Python and its JavaScript optimiser needs Debian's acorn.
@@ -162,7 +162,7 @@ build_web() {
   PATH=/usr/bin:$PATH NODE_PATH=/usr/share/nodejs cmake --build build-web/game -j "$(build_jobs)"
   /usr/bin/python3 web/stage.py --game build-web/game/app --resources build/resources --packages build/packages \
     --scenes scenes --page platform/web/page --out build-web/site \
-    --text core/data/*.tsv assets/packages/*.tsv scenes/*.json
+    --text core/data/*.tsv assets/packages/*.tsv scenes/*.json po/*.po
 }
 
 run_web() {

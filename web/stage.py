@@ -25,9 +25,10 @@ import shutil
 import subprocess
 import sys
 
-# The first screen's files, besides the scenes and the fonts: its pieces, system
-# sounds, category and mission icons. Everything else arrives when first shown.
-FIRST_FOLDERS = ["ui", "sounds", "words/category", "missions"]
+# The first screen's files, besides the scenes and the fonts: the interface's
+# catalogues, its pieces, system sounds, category and mission icons. Everything
+# else arrives when first shown.
+FIRST_FOLDERS = ["po", "ui", "sounds", "words/category", "missions"]
 PRECOMPRESSED = (".js", ".wasm", ".json", ".pack")
 
 
