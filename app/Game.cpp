@@ -88,6 +88,13 @@ void InstallServices(const Options& o) {
   engine::SetPlatformServices(std::move(services));
 }
 
+// Everything before the first scene, alike for the window, the driver and the page.
+void PrepareGame(const Options& o) {
+  SetUpEngine(o);
+  InstallServices(o);
+  ApplyInterfaceLanguage();
+}
+
 // The package index is read again once the first frame is on screen, so that its
 // worker and the network module it opens do not delay that frame; the lists
 // build themselves again when it arrives. A run that ends at the first frame
@@ -115,9 +122,7 @@ int RunHeadless(const Options& o) {
     }
     in = &file;
   }
-  SetUpEngine(o);
-  InstallServices(o);
-  ApplyInterfaceLanguage();
+  PrepareGame(o);
   engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
   engine::SetDisplay(std::make_unique<platform_sdl::OffscreenDisplay>());
   if (!engine::Engine::Get().LoadSceneNow(o.firstScene)) return 2;
@@ -144,9 +149,7 @@ int RunWindowed(const Options& o) {
   window.firstSceneAfter = o.firstScene;
   if (!o.exitAfterFirstFrame) window.presented = RefreshIndexOnce();
   return platform_sdl::RunWindow(window, [&o] {
-    SetUpEngine(o);
-    InstallServices(o);
-    ApplyInterfaceLanguage();
+    PrepareGame(o);
     return engine::Engine::Get().LoadSceneNow(o.firstScene);
   });
 }
@@ -176,8 +179,7 @@ int RunInPage(const Options& o) {
   window.firstSceneAfter = o.firstScene;
   window.presented = RefreshIndexOnce();
   bool started = page::Start(window, [&o] {
-    SetUpEngine(o);
-    InstallServices(o);
+    PrepareGame(o);
     return engine::Engine::Get().LoadSceneNow(o.firstScene);
   });
   return started ? 0 : 1;

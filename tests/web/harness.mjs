@@ -34,7 +34,10 @@ export async function openGame(context, query = "?lang=en&seed=3") {
   const errors = [];
   page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
   page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("requestfailed", (request) => errors.push(`request failed: ${request.url()}`));
+  // (A reload cancels the fetches in flight: those are not failures.)
+  page.on("requestfailed", (request) => {
+    if (request.failure()?.errorText !== "net::ERR_ABORTED") errors.push(`request failed: ${request.url()}`);
+  });
   const game = { page, errors, run: (line) => page.evaluate((l) => window.motmot.run(l), line) };
   game.load = async () => {
     await page.goto(site + query);

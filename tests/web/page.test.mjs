@@ -174,3 +174,15 @@ test("a full or failing storage shows the banner until a later sync succeeds", l
   assert.equal((await prefs(game)).ints.webTest, 2, "the last value reached the storage");
   await game.page.context().close();
 });
+
+// The interface in another language comes from its catalogue in the first download,
+// drawn with the cut-down Japanese face.
+test("the interface speaks the chosen language after a reload", limit, async () => {
+  const game = await freshGame();
+  await game.run("pref-string interfaceLanguage jp");
+  await game.reload();
+  await game.run("click btnLearn");
+  await game.run("expect-text txtTitle 単語カード");
+  assert.deepEqual(game.errors, []);
+  await game.page.context().close();
+});
