@@ -62,7 +62,8 @@ await turns("learn", ["click btnLearn"], (g, t) => g.page.keyboard.press(t % 4 =
 await turns("quiz", ["click btnQuiz"], (g, t) => t % 3 === 0 && g.page.keyboard.press(String(1 + (t % 4))));
 await turns("falling words", ["click btnFall"], (g, t) => t % 2 === 0 && g.page.keyboard.press("1"), 6);
 
-// The heap over a walk through 100 words: learn sets of five, one after the other.
+// The heap over a walk through 100 words: learn sets of five, one after the other;
+// flat means that it stops growing once the renderer's caches are full.
 {
   const g = await openGame(await fresh());
   await g.run("click btnLearn");
@@ -71,12 +72,11 @@ await turns("falling words", ["click btnFall"], (g, t) => t % 2 === 0 && g.page.
     for (let i = 0; i < 5; i++) await g.run("click btnNext");
     await g.run("click btnContinue");
     await sleep(100);
-    if (set === 2 || set === 20) samples.push(await g.page.evaluate(() => [window.motmot.heapInUse(), window.motmot.heapSize()]));
+    if (set % 4 === 0) samples.push(await g.page.evaluate(() => [window.motmot.heapInUse(), window.motmot.heapSize()]));
   }
-  const [[inUse2, size2], [inUse20, size20]] = samples;
-  console.log(`heap over 100 words: in use ${(inUse2 / 1e6).toFixed(1)} MB after 10 words, ` +
-    `${(inUse20 / 1e6).toFixed(1)} MB after 100 (${(((inUse20 - inUse2) / inUse2) * 100).toFixed(1)} %); ` +
-    `wasm memory ${(size2 / 1e6).toFixed(0)} → ${(size20 / 1e6).toFixed(0)} MB`);
+  const shown = samples.map(([inUse], i) => `${(i + 1) * 20} words ${(inUse / 1e6).toFixed(1)} MB`).join(", ");
+  console.log(`heap in use over 100 words: ${shown}; wasm memory ${(samples[0][1] / 1e6).toFixed(0)} → ` +
+    `${(samples.at(-1)[1] / 1e6).toFixed(0)} MB`);
   await g.page.context().close();
 }
 await browser.close();

@@ -7,8 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 site=build-web/site
 cache=${MOTMOT_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/motmot/web-deps}
-deps=$(ls -d "$cache"/*/ 2>/dev/null | while read -r d; do [ -f "$d/.complete" ] && echo "$d"; done | tail -1)
-[ -n "$deps" ] && [ -f "$site/motmot.wasm" ] || { echo "bench/web/run.sh: build the page first (./motmot.sh web)" >&2; exit 1; }
+complete=$(ls "$cache"/*/.complete 2>/dev/null | tail -1 || true)
+deps=$(dirname "${complete:-.}")
+[ -n "$complete" ] && [ -f "$site/motmot.wasm" ] || { echo "bench/web/run.sh: build the page first (./motmot.sh web)" >&2; exit 1; }
 mkdir -p "$site/bench"
 PATH=/usr/bin:$PATH NODE_PATH=/usr/share/nodejs emcc -O2 bench/web/bare_page.cpp -I"$deps/include/SDL2" \
   "$deps/lib/libSDL2.a" -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -o "$site/bench/bare.js"
