@@ -589,7 +589,6 @@ void RefreshIndex() {
   }
   shared.indexWorker = std::thread([source = shared.source, dataDir = shared.dataDir, limits = shared.limits,
                                     job = shared.indexJob] { ReadIndexAndIcons(source, dataDir, limits, *job); });
-  });
 }
 
 const PackageIndex* CurrentIndex() { return Registry().index ? &*Registry().index : nullptr; }
