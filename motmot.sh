@@ -5,6 +5,7 @@
 #   ./motmot.sh play [motmot options...]   build the game, then start it in a window
 #   ./motmot.sh test                        build, then run every test (ends with CTest's summary)
 #   ./motmot.sh package                     build the release game and its .deb (path on the last line)
+#   ./motmot.sh web [--port N]              build the browser version and serve it with nginx
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -131,6 +132,55 @@ make_package() {
   bash packaging/make-deb.sh build-release
 }
 
+# ---- The browser build ---------------------------------------------------------
+# The libraries are built once from Debian's sources (web/deps.sh) into a cache
+# shared by the checkouts of this machine ($MOTMOT_WEB_DEPS_CACHE, by default
+# ~/.cache/motmot/web-deps), one folder per set of source versions;
+# build-web/game: the game for the page; build-web/site: what the server serves.
+web_packages=(emscripten nginx-light chromium dpkg-dev tcl python3-fonttools npm)
+
+install_web_missing() {
+  local packages=() p
+  for p in "${web_packages[@]}"; do
+    # npm may come with another Node.js than Debian's (whose npm would replace it).
+    [ "$p" = npm ] && command -v npm >/dev/null && continue
+    packages+=("$p")
+  done
+  install_missing "${game_packages[@]}" "${packages[@]}"
+}
+
+# The generated assets and packages the page serves come from the desktop build.
+build_web() {
+  install_web_missing
+  build build RelWithDebInfo assets catalogues -- -DMOTMOT_TESTS=OFF
+  local deps
+  deps=$(MOTMOT_JOBS=$(build_jobs) web/deps.sh "${MOTMOT_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/motmot/web-deps}" | tail -1)
+  # emcc calls Python and its JavaScript optimiser needs Debian's acorn.
+  PATH=/usr/bin:$PATH NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web/game -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DMOTMOT_WEB_DEPS="$deps" -DMOTMOT_RESOURCES="$PWD/build/resources" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" >/dev/null
+  PATH=/usr/bin:$PATH NODE_PATH=/usr/share/nodejs cmake --build build-web/game -j "$(build_jobs)"
+  /usr/bin/python3 web/stage.py --game build-web/game/app --resources build/resources --packages build/packages \
+    --scenes scenes --page platform/web/page --out build-web/site \
+    --text core/data/*.tsv assets/packages/*.tsv scenes/*.json po/*.po
+}
+
+run_web() {
+  local port=8080
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --port) port=${2:?--port needs a number}; shift 2 ;;
+      *) echo "usage: ./motmot.sh web [--port N]" >&2; exit 2 ;;
+    esac
+  done
+  [[ "$port" =~ ^[0-9]+$ ]] && [ "$port" -ge 1 ] && [ "$port" -le 65535 ] || {
+    echo "motmot.sh: --port needs a port number from 1 to 65535, not \"$port\"" >&2; exit 2; }
+  build_web
+  echo "Motmot is served on http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+  exec web/nginx.sh build-web/site 127.0.0.1 "$port" build-web/nginx
+}
+# ---- end of the browser build ---------------------------------------------------
+
 case "${1:-}" in
   play)
     shift
@@ -154,7 +204,10 @@ case "${1:-}" in
     step "Building the fuzz targets in build-fuzz"
     cmake --build build-fuzz -j "$(build_jobs)"
     make_package
-    build build-test Sanitize -- -DMOTMOT_FUZZ_DIR="$PWD/build-fuzz" -DMOTMOT_PACKAGE_DEB="$(echo "$PWD"/build-release/motmot_*.deb)"
+    # The page (build-web/site) is built too: its browser tests run with the others.
+    build_web
+    build build-test Sanitize -- -DMOTMOT_FUZZ_DIR="$PWD/build-fuzz" -DMOTMOT_PACKAGE_DEB="$(echo "$PWD"/build-release/motmot_*.deb)" \
+      -DMOTMOT_WEB_SITE="$PWD/build-web/site"
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     [ -z "${DISPLAY:-}" ] && export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
@@ -167,8 +220,12 @@ case "${1:-}" in
     install_missing "${game_packages[@]}" "${package_packages[@]}"
     make_package
     ;;
+  web)
+    shift
+    run_web "$@"
+    ;;
   *)
-    echo "usage: ./motmot.sh play [options] | ./motmot.sh test | ./motmot.sh package" >&2
+    echo "usage: ./motmot.sh play [options] | ./motmot.sh test | ./motmot.sh package | ./motmot.sh web [--port N]" >&2
     exit 2
     ;;
 esac

@@ -1,4 +1,5 @@
-// Game set-up and the two ways to run it (see Game.h).
+// Game set-up and the ways to run it: a window, headless under the script driver,
+// or in a browser page (see Game.h).
 #include "app/Game.h"
 
 #include <fstream>
@@ -22,13 +23,22 @@
 #include "engine/ProgramFolder.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
-#include "platform/desktop/DataDirLock.h"
-#include "platform/desktop/DesktopCloud.h"
-#include "platform/desktop/DesktopServices.h"
-#include "platform/sdl/DesktopHooks.h"
 #include "platform/sdl/OffscreenDisplay.h"
 #include "platform/sdl/TextRenderer.h"
 #include "platform/sdl/Window.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <sstream>
+
+#include "platform/web/Page.h"
+#include "platform/web/PageServices.h"
+#else
+#include "platform/desktop/DataDirLock.h"
+#include "platform/desktop/DesktopCloud.h"
+#include "platform/sdl/DesktopHooks.h"
+#endif
+#include "platform/desktop/DesktopServices.h"
 
 namespace {
 void SetUpEngine(const Options& o) {
@@ -44,9 +54,17 @@ void SetUpEngine(const Options& o) {
   // (its component types registered and the installed folders mounted by now).
   if (o.firstScene == "boot") engine::Engine::Get().PreloadScene("start");
   engine::SetPrefs(std::make_unique<engine::PrefStore>((o.dataDir / "prefs.sqlite").string()));
+#ifdef __EMSCRIPTEN__
+  // The page's cloud: the check answers as asked (--no-cloud), analytics stay in
+  // memory and push messages come from the driver's push command.
+  auto cloud = std::make_unique<engine::ScriptedCloudPlatform>();
+  if (o.noCloud) cloud->results = {"unavailable-disabled"};
+  engine::Cloud::Install(std::move(cloud), nullptr, nullptr);
+#else
   engine::Cloud::Install(std::make_unique<desktop::DesktopCloudPlatform>(o.dataDir, !o.noCloud),
                          std::make_unique<desktop::JsonLinesAnalytics>(o.dataDir / "analytics.jsonl"),
                          std::make_unique<desktop::InboxPushMessaging>(o.dataDir));
+#endif
 }
 
 // Translated labels are fitted to their boxes with the game's own text renderer,
@@ -61,15 +79,32 @@ void InstallTextMeasure() {
 
 // The desktop services: sharing puts the text on the clipboard and says so in the
 // game; haptics rumble a connected controller.
+// In the page: the browser's clipboard and vibration.
 void InstallServices(const Options& o) {
   auto services = std::make_unique<desktop::DesktopServices>();
+#ifdef __EMSCRIPTEN__
+  services->SetOpenHook(page::OpenInNewTab);
+  auto copy = page::CopyToClipboard;
+  auto haptic = page::Vibrate;
+#else
+  auto copy = platform_sdl::SetClipboardText;
+  auto haptic = [] { platform_sdl::RumbleControllers(); };
+#endif
   if (!o.systemLanguage.empty()) services->SetSystemLanguage(o.systemLanguage);
-  services->SetShareHook([](const std::string&, const std::string& text) {
-    ShowToast(platform_sdl::SetClipboardText(text) ? engine::Tr("Copied! Paste it anywhere to share.")
-                                                   : engine::Tr("Sharing needs a clipboard, and none is available."));
+  services->SetShareHook([copy](const std::string&, const std::string& text) {
+    ShowToast(copy(text) ? engine::Tr("Copied! Paste it anywhere to share.")
+                         : engine::Tr("Sharing needs a clipboard, and none is available."));
   });
-  services->SetHapticHook([] { platform_sdl::RumbleControllers(); });
+  services->SetHapticHook(haptic);
   engine::SetPlatformServices(std::move(services));
+}
+
+// Everything before the first scene, alike for the window, the driver and the page.
+void PrepareGame(const Options& o) {
+  SetUpEngine(o);
+  InstallServices(o);
+  InstallTextMeasure();
+  ApplyInterfaceLanguage();
 }
 
 // The package index is read again once the first frame is on screen, so that its
@@ -99,10 +134,7 @@ int RunHeadless(const Options& o) {
     }
     in = &file;
   }
-  SetUpEngine(o);
-  InstallServices(o);
-  InstallTextMeasure();
-  ApplyInterfaceLanguage();
+  PrepareGame(o);
   engine::SetAudioDevice(std::make_unique<engine::RecordingAudioDevice>());
   engine::SetDisplay(std::make_unique<platform_sdl::OffscreenDisplay>());
   if (!engine::Engine::Get().LoadSceneNow(o.firstScene)) return 2;
@@ -129,10 +161,7 @@ int RunWindowed(const Options& o) {
   window.firstSceneAfter = o.firstScene;
   if (!o.exitAfterFirstFrame) window.presented = RefreshIndexOnce();
   return platform_sdl::RunWindow(window, [&o] {
-    SetUpEngine(o);
-    InstallServices(o);
-    InstallTextMeasure();
-    ApplyInterfaceLanguage();
+    PrepareGame(o);
     return engine::Engine::Get().LoadSceneNow(o.firstScene);
   });
 }
@@ -152,8 +181,45 @@ bool FillInGameFolders(Options& o) {
   if (o.packages.empty()) o.packages = engine::FolderUrl(found->packages);
   return true;
 }
+#ifdef __EMSCRIPTEN__
+// The page: the same set-up, then the browser's loop; the game goes on after this returns.
+int RunInPage(const Options& o) {
+  page::InstallPlatform();
+  platform_sdl::WindowOptions window;
+  window.width = o.windowWidth;
+  window.height = o.windowHeight;
+  window.firstSceneAfter = o.firstScene;
+  window.presented = RefreshIndexOnce();
+  bool started = page::Start(window, [&o] {
+    PrepareGame(o);
+    return engine::Engine::Get().LoadSceneNow(o.firstScene);
+  });
+  return started ? 0 : 1;
+}
+#endif
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+int RunGame(const Options& given) {
+  Options options = given;
+  if (!FillInGameFolders(options)) return 2;
+  return RunInPage(options);
+}
+
+// One command of the script driver from the page's script (window.motmot.run): the
+// answer, {"ok":bool,"lines":[...]}, reaches the script once what it stored is durable.
+extern "C" EMSCRIPTEN_KEEPALIVE void motmot_run(int id, const char* line) {
+  static std::ostringstream out;
+  static ScriptDriver driver(out);
+  out.str("");
+  const bool ok = driver.RunCommand(line ? line : "");
+  nlohmann::json lines = nlohmann::json::array();
+  std::istringstream printed(out.str());
+  for (std::string text; std::getline(printed, text);) lines.push_back(text);
+  page::AnswerWhenDurable(id, nlohmann::json{{"ok", ok}, {"lines", lines}}.dump(-1, ' ', false,
+                                                                             nlohmann::json::error_handler_t::replace));
+}
+#else
 int RunGame(const Options& given) {
   Options options = given;
   if (!FillInGameFolders(options)) return 2;
@@ -170,3 +236,4 @@ int RunGame(const Options& given) {
   engine::Engine::Get().DropPreload();
   return status;
 }
+#endif

@@ -10,6 +10,7 @@
 
 #include "core/Packages.h"
 #include "engine/Cloud.h"
+#include "engine/Decimal.h"
 #include "engine/Display.h"
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
@@ -36,10 +37,7 @@ bool ParseInt(const std::string& text, int& out) {
 // JSON text of `value`; bytes that are not UTF-8 are written as U+FFFD.
 std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-bool ParseNumber(const std::string& text, double& out) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(out);
-}
+bool ParseNumber(const std::string& text, double& out) { return engine::ParseDecimal(text, out); }
 
 enum class LineRead { Line, End, TooLong, Nul };
 

@@ -7,9 +7,11 @@
 #include <malloc.h>
 #endif
 
-#include "app/BackupCommand.h"
 #include "app/Game.h"
 #include "app/Options.h"
+
+#ifndef __EMSCRIPTEN__  // the page runs the game alone, with the arguments its script passes
+#include "app/BackupCommand.h"
 #include "platform/desktop/PushCommand.h"
 
 namespace {
@@ -25,6 +27,7 @@ int RunPush(std::vector<std::string> args) {
   return desktop::RunPushCommand(dataDir, args);
 }
 }  // namespace
+#endif
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
@@ -34,9 +37,11 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
   std::vector<std::string> args(argv + 1, argv + argc);
+#ifndef __EMSCRIPTEN__
   if (!args.empty() && args[0] == "push") return RunPush({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "export") return backup::RunExportCommand({args.begin() + 1, args.end()}, DefaultDataDir());
   if (!args.empty() && args[0] == "import") return backup::RunImportCommand({args.begin() + 1, args.end()}, DefaultDataDir());
+#endif
   ParsedOptions parsed = ParseOptions(args);
   if (parsed.help || parsed.version) {
     std::cout << (parsed.help ? UsageText() : VersionText());

@@ -1,6 +1,12 @@
-// Letters without their accents (see Accents.h), from ICU's normalisation tables.
+// Letters without their accents (see Accents.h): ICU's normalisation tables on the
+// desktop, the table generated from the same Unicode data in the page.
 #include "core/Accents.h"
 
+#ifdef MOTMOT_ACCENTS_FROM_TABLE
+#include "core/AccentTable.h"
+
+char32_t WithoutAccents(char32_t c) { return BaseLetterFromTable(c); }
+#else
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -14,3 +20,4 @@ char32_t WithoutAccents(char32_t c) {
   if (!nfd->getDecomposition(static_cast<UChar32>(c), decomposition) || decomposition.isEmpty()) return c;
   return static_cast<char32_t>(decomposition.char32At(0));
 }
+#endif

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <type_traits>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "core/GlobalsManager.h"
 #include "core/Packages.h"
 #include "core/UsageAnalytics.h"
+#include "engine/Decimal.h"
 #include "engine/Log.h"
 
 namespace {
@@ -52,8 +54,12 @@ Table ReadTable(std::string_view tsv) {
 
 template <class Number>
 bool ParseNumber(std::string_view text, Number& number) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size();
+  if constexpr (std::is_floating_point_v<Number>) {
+    return engine::ParseDecimal(text, number);
+  } else {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
+  }
 }
 
 bool ParseId(std::string_view text, int& id) { return ParseNumber(text, id); }

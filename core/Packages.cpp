@@ -2,6 +2,8 @@
 //
 // Index: 1. configuration  2. installed packages  3. glue with the shared lists
 //        4. the index  5. retrieval (worker side, then main-thread side)
+//        6. without threads (the page): the browser fetches first, the worker's
+//           steps then run on the main thread over the fetched bytes
 #include "core/Packages.h"
 
 #include <algorithm>
@@ -18,9 +20,11 @@
 #include "engine/AssetPackage.h"
 #include "engine/Download.h"
 #include "engine/Engine.h"
+#include "engine/FetchFirst.h"
 #include "engine/Log.h"
 #include "engine/PackageArchive.h"
 #include "engine/Resources.h"
+#include "engine/Threads.h"
 
 namespace fs = std::filesystem;
 
@@ -277,6 +281,25 @@ void AdoptIndex(PackageIndex index) {
     GlobalsManager::SaveCategoryValuesJSON();
 }
 
+// The index worker's work: the index and its icons read, then handed to the main
+// thread; the job is done at the end, whatever happened.
+void ReadIndexAndIcons(const std::string& source, const fs::path& dataDir, const TimeLimits& limits, IndexJob& job) {
+  struct MarkDone {
+    std::atomic<bool>& done;
+    ~MarkDone() { done = true; }
+  } markDone{job.done};
+  Parsed<PackageIndex> index = FetchIndex(source, limits, job.progress);
+  if (!index.value) {
+    LogFromWorker("Packages: the package list of " + source + " cannot be read: " + index.error);
+    return;
+  }
+  for (const std::string& reason : index.value->leftOut)
+    LogFromWorker("Packages: a category of " + source + " is left out: " + reason);
+  FetchIcons(*index.value, source, dataDir, limits, job.progress);
+  if (job.progress.cancel) return;
+  engine::Engine::Get().PostToMainThread([index = std::move(*index.value)]() mutable { AdoptIndex(std::move(index)); });
+}
+
 // ---- 5. Retrieval: worker side ----------------------------------------------
 
 using Job = Retrieval::Job;
@@ -400,6 +423,64 @@ void FinishOnMainThread(const std::shared_ptr<Job>& job, Manifest manifest) {
   job->state = Retrieval::State::Succeeded;
 }
 
+// ---- 6. Without threads -----------------------------------------------------
+
+// Fetches the addresses one after the other, then calls `then` (a fetch that failed
+// gives its reason again when the work reads the address).
+void FetchAllFirst(std::vector<std::string> urls, engine::DownloadLimits limits, std::function<void()> then) {
+  if (urls.empty()) {
+    then();
+    return;
+  }
+  const std::string url = urls.front();
+  urls.erase(urls.begin());
+  engine::FetchFirst(url, limits, std::make_shared<engine::DownloadProgress>(),
+                     [urls = std::move(urls), limits, then = std::move(then)](const engine::DownloadResult&) mutable {
+                       FetchAllFirst(std::move(urls), limits, std::move(then));
+                     });
+}
+
+// The index, then its icons, fetched; then the worker's reading of them.
+void RefreshIndexFetchingFirst(std::shared_ptr<IndexJob> job) {
+  const std::string source = Registry().source;
+  const TimeLimits limits = Registry().limits;
+  const std::string indexUrl = engine::JoinUrl(source, "index.json");
+  FetchAllFirst({indexUrl}, LimitsFor(kMaxIndexBytes, limits), [source, limits, indexUrl, job] {
+    engine::DownloadProgress progress;
+    // Read once here for the icon addresses, then again (fetched anew) by the worker's steps.
+    Parsed<PackageIndex> index = FetchIndex(source, limits, progress);
+    std::vector<std::string> urls{indexUrl};
+    if (index.value)
+      for (const IndexEntry& entry : index.value->categories) urls.push_back(engine::JoinUrl(source, entry.icon));
+    FetchAllFirst(std::move(urls), LimitsFor(std::max(kMaxIconBytes, kMaxIndexBytes), limits),
+                  [source, limits, job] { ReadIndexAndIcons(source, Registry().dataDir, limits, *job); });
+  });
+}
+
+// The index fetched, then the archive it names (with its size as the limit and the
+// job's progress), then the worker's steps over them.
+void RetrieveFetchingFirst(const std::shared_ptr<Job>& job, const fs::path& scratch) {
+  const std::string indexUrl = engine::JoinUrl(job->source, "index.json");
+  const engine::DownloadLimits indexLimits = LimitsFor(kMaxIndexBytes, job->limits);
+  FetchAllFirst({indexUrl}, indexLimits, [job, scratch, indexUrl, indexLimits] {
+    engine::DownloadProgress progress;
+    Parsed<PackageIndex> index = FetchIndex(job->source, job->limits, progress);
+    const IndexEntry* entry = index.value ? index.value->Find(job->categoryID) : nullptr;
+    auto work = [job, scratch] { WorkerMain(job, scratch); };
+    if (!entry) {  // the steps say why
+      FetchAllFirst({indexUrl}, indexLimits, work);
+      return;
+    }
+    const std::string archiveUrl = engine::JoinUrl(job->source, entry->address);
+    job->size = entry->size;
+    engine::FetchFirst(archiveUrl, LimitsFor(entry->size, job->limits),
+                       std::shared_ptr<engine::DownloadProgress>(job, &job->progress),
+                       [work, indexUrl, indexLimits](const engine::DownloadResult&) {
+                         FetchAllFirst({indexUrl}, indexLimits, work);
+                       });
+  });
+}
+
 void ReapFinishedWorkers() {
   auto& workers = Registry().workers;
   for (auto it = workers.begin(); it != workers.end();) {
@@ -502,23 +583,12 @@ void RefreshIndex() {
     shared.indexWorker.join();
   }
   shared.indexJob = std::make_shared<IndexJob>();
+  if (!engine::kThreadsAvailable) {
+    RefreshIndexFetchingFirst(shared.indexJob);
+    return;
+  }
   shared.indexWorker = std::thread([source = shared.source, dataDir = shared.dataDir, limits = shared.limits,
-                                    job = shared.indexJob] {
-    struct MarkDone {
-      std::atomic<bool>& done;
-      ~MarkDone() { done = true; }
-    } markDone{job->done};
-    Parsed<PackageIndex> index = FetchIndex(source, limits, job->progress);
-    if (!index.value) {
-      LogFromWorker("Packages: the package list of " + source + " cannot be read: " + index.error);
-      return;
-    }
-    for (const std::string& reason : index.value->leftOut)
-      LogFromWorker("Packages: a category of " + source + " is left out: " + reason);
-    FetchIcons(*index.value, source, dataDir, limits, job->progress);
-    if (job->progress.cancel) return;
-    engine::Engine::Get().PostToMainThread([index = std::move(*index.value)]() mutable { AdoptIndex(std::move(index)); });
-  });
+                                    job = shared.indexJob] { ReadIndexAndIcons(source, dataDir, limits, *job); });
 }
 
 const PackageIndex* CurrentIndex() { return Registry().index ? &*Registry().index : nullptr; }
@@ -544,7 +614,10 @@ std::shared_ptr<Retrieval> Retrieval::Start(int categoryID) {
     return retrieval;
   }
   const fs::path scratch = StagingRoot(job->dataDir) / (PackageName(categoryID) + "-" + std::to_string(++serial));
-  Registry().workers.push_back({job, std::thread(WorkerMain, job, scratch)});
+  if (engine::kThreadsAvailable)
+    Registry().workers.push_back({job, std::thread(WorkerMain, job, scratch)});
+  else
+    RetrieveFetchingFirst(job, scratch);
   return retrieval;
 }
 

@@ -16,6 +16,7 @@
 #include "core/BuiltIn.h"
 #include "core/GlobalsManager.h"
 #include "core/Wallet.h"
+#include "engine/Decimal.h"
 #include "engine/Log.h"
 #include "engine/Utf8.h"
 
@@ -96,10 +97,7 @@ void VisitFields(R& u, V&& visit) {
 // written 0.1, not 0.10000000149011612).
 double ShortestDecimal(float value) {
   if (!std::isfinite(value)) return 0.0;
-  std::array<char, 32> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1, value);
-  *result.ptr = '\0';
-  return std::strtod(buffer.data(), nullptr);
+  return std::strtod(engine::ShortestText(value).c_str(), nullptr);
 }
 
 // The compact writer: appends each field's JSON text to `out`. Text that is not

@@ -21,6 +21,7 @@
 #include "engine/PrefStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/Services.h"
+#include "engine/Threads.h"
 #include "engine/Tween.h"
 
 namespace engine {
@@ -111,7 +112,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
 
 void Engine::PreloadScene(const std::string& name) {
   std::filesystem::path file = sceneDir_ / (name + ".json");
-  if (!Resources::IsSafePath(name)) return;
+  if (!Resources::IsSafePath(name) || !kThreadsAvailable) return;
   auto build = [file] {
     try {
       return LoadSceneFile(file);

@@ -64,7 +64,17 @@ OpenedNetModule OpenNetModule(const std::vector<std::filesystem::path>& candidat
   return {nullptr, Describe(candidates.empty() ? kNetModuleFileName : candidates.front(), "is missing")};
 }
 
+namespace {
+const NetModuleTable*& LinkedTable() {
+  static const NetModuleTable* table = nullptr;
+  return table;
+}
+}  // namespace
+
+void UseLinkedNetModule(const NetModuleTable* table) { LinkedTable() = table; }
+
 const NetModuleTable* NetModule(std::string& error) {
+  if (LinkedTable()) return LinkedTable();
   static const OpenedNetModule opened = OpenNetModule(NetModuleCandidates());
   if (!opened.table) error = opened.error;
   return opened.table;

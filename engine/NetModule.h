@@ -50,6 +50,9 @@ struct NetModuleError : std::runtime_error {
 // The module's table, opened once on the first call (from any thread); nullptr
 // with `error` set to one sentence when it cannot be opened.
 const NetModuleTable* NetModule(std::string& error);
+// A build that links these functions in (the page, which has no modules to open)
+// names its table before the first use; NetModule then gives it.
+void UseLinkedNetModule(const NetModuleTable* table);
 
 // Where the module is looked for, in order: $MOTMOT_NET_MODULE alone when set;
 // else beside the running program (the build tree), in the installed module folder

@@ -290,6 +290,7 @@ bool PrefStore::Commit() {
     return false;
   }
   *pending_ = Pending{};
+  ++writeCount_;
   reportedFailure_ = false;
   saveProblem_.reset();
   return true;
@@ -316,7 +317,9 @@ bool PrefStore::IsPersistent() const { return backend_ && backend_->IsWritable()
 
 // The sentences are made when they are shown, in the interface's language of then.
 std::string PrefStore::SaveProblem() const {
-  if (path_.empty() || !saveProblem_) return "";
+  if (path_.empty()) return "";
+  if (!saveProblem_)
+    return durabilityProblem_.empty() ? "" : Format(Tr("Progress cannot be saved: {1}."), {Tr(durabilityProblem_)});
   return Format(saveProblem_->unread ? Tr("Progress cannot be read or saved: {1}.") : Tr("Progress cannot be saved: {1}."),
                 {Tr(ReasonFor(saveProblem_->code))});
 }

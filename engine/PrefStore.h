@@ -75,6 +75,8 @@ class PrefStore {
   // the next commits try again (reopening a read-only file at most every few seconds).
   bool Commit();
   bool HasPendingChanges() const;
+  // How many commits have written to the file so far.
+  int WriteCount() const { return writeCount_; }
   // True when backed by a file that opened and is writable.
   bool IsPersistent() const;
   // Why changes cannot be saved, as a sentence for the player; empty while they can.
@@ -85,6 +87,10 @@ class PrefStore {
   // Commits, then keeps a complete copy of the file as <file>.<name>-<UTC time>.
   // True when the copy was written (or the store has no file).
   bool KeepCopy(const std::string& name);
+  // Where commits become durable only later (the page, whose file system is kept in
+  // the browser's storage): why the last ones could not be made so ("the browser's
+  // storage is full"), which SaveProblem() then gives; "" once they are again.
+  void SetDurabilityProblem(std::string reason) { durabilityProblem_ = std::move(reason); }
   // Seconds between two attempts to reopen a file that could not be written.
   void SetReopenInterval(double seconds) { reopenInterval_ = std::chrono::duration<double>(seconds); }
 
@@ -130,6 +136,8 @@ class PrefStore {
     std::string keptAs;
   };
   std::optional<Recovery> recovery_;
+  std::string durabilityProblem_;
+  int writeCount_ = 0;
   std::chrono::duration<double> reopenInterval_{2.0};
   std::chrono::steady_clock::time_point lastReopen_{};
 };

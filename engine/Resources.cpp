@@ -24,6 +24,11 @@ std::vector<MountPoint>& Mounts() {
   return mounts;
 }
 
+std::function<bool(const std::filesystem::path&)>& Arriving() {
+  static std::function<bool(const std::filesystem::path&)> arriving;
+  return arriving;
+}
+
 template <std::size_t N>
 std::optional<std::filesystem::path> FindIn(const std::filesystem::path& folder, const std::string& path,
                                             const std::array<const char*, N>& extensions) {
@@ -40,6 +45,9 @@ std::optional<std::filesystem::path> FindWith(const std::string& path,
                                               const std::array<const char*, N>& extensions) {
   if (!IsSafePath(path)) return std::nullopt;
   if (auto found = FindIn(RootStorage(), path, extensions)) return found;
+  if (Arriving())
+    for (const char* ext : extensions)
+      if (std::filesystem::path candidate = RootStorage() / (path + ext); Arriving()(candidate)) return candidate;
   for (const MountPoint& mount : Mounts())
     if (path.size() > mount.prefix.size() && path.compare(0, mount.prefix.size(), mount.prefix) == 0)
       if (auto found = FindIn(mount.folder, path.substr(mount.prefix.size()), extensions)) return found;
@@ -94,5 +102,14 @@ void Unmount(const std::filesystem::path& folder) {
 }
 
 void UnmountAll() { Mounts().clear(); }
+
+void SetArrivingFiles(std::function<bool(const std::filesystem::path& file)> arriving) {
+  Arriving() = std::move(arriving);
+}
+
+bool WillArrive(const std::filesystem::path& file) {
+  std::error_code ec;
+  return Arriving() && !std::filesystem::exists(file, ec) && Arriving()(file);
+}
 
 }  // namespace engine::Resources

@@ -6,6 +6,7 @@
 // category's folder mounted at "words" is <folder>/images/2001.png).
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,14 @@ void Mount(const std::string& prefix, const std::filesystem::path& folder);
 void Unmount(const std::filesystem::path& folder);
 void UnmountAll();
 AudioClip LoadClip(const std::string& path);
+
+// Where the root's files arrive when first asked for (the page fetches them from
+// its server): `arriving(file)` says whether `file` is one that will arrive, and
+// starts fetching it. Such a file is found before it is there; its picture is drawn
+// and its clip played once it has come.
+void SetArrivingFiles(std::function<bool(const std::filesystem::path& file)> arriving);
+// True when `file` is not there yet but will arrive.
+bool WillArrive(const std::filesystem::path& file);
 }  // namespace Resources
 
 }  // namespace engine

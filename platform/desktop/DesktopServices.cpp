@@ -78,6 +78,10 @@ std::string Printable(std::string_view text) {
 // into `errors` (the write end of a pipe), so it can neither eat nor spoil the
 // script driver's lines; signals are as new.
 int SpawnOpener(const std::string& address, int errors, pid_t& pid) {
+#ifdef __EMSCRIPTEN__
+  (void)address, (void)errors, (void)pid;
+  return ENOSYS;  // the page starts no programs: its open hook opens a tab
+#else
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -98,6 +102,7 @@ int SpawnOpener(const std::string& address, int errors, pid_t& pid) {
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return result;
+#endif
 }
 
 // Everything the opener writes to its standard error, up to a limit, read until
@@ -167,6 +172,7 @@ bool DesktopServices::OpenURL(const std::string& url) {
     engine::Log("DesktopServices: address refused: " + Printable(url));
     return false;
   }
+  if (open_) return open_(*address);
   int errors[2];
   if (::pipe2(errors, O_CLOEXEC) != 0) {
     engine::Log("DesktopServices: cannot start xdg-open: " + std::string(std::strerror(errno)));

@@ -25,6 +25,7 @@ class DesktopServices : public engine::Services {
  public:
   using ShareHook = std::function<void(const std::string& subject, const std::string& text)>;
   using HapticHook = std::function<void()>;
+  using OpenHook = std::function<bool(const std::string& address)>;
 
   bool OpenURL(const std::string& url) override;
   void Share(const std::string& subject, const std::string& text) override;
@@ -37,12 +38,16 @@ class DesktopServices : public engine::Services {
   void SetShareHook(ShareHook hook) { share_ = std::move(hook); }
   // The window backend: a short rumble on a connected controller.
   void SetHapticHook(HapticHook hook) { haptic_ = std::move(hook); }
+  // Where no opener program can be started (the page): opens an address that passed
+  // the check instead of xdg-open.
+  void SetOpenHook(OpenHook hook) { open_ = std::move(hook); }
   // --system-language: returns false (and changes nothing) when `code` names no language.
   bool SetSystemLanguage(const std::string& code);
 
  private:
   ShareHook share_;
   HapticHook haptic_;
+  OpenHook open_;
   std::string languageOverride_;
 };
 

@@ -15,6 +15,8 @@
 #include <tuple>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Threads.h"
 #include "platform/sdl/PictureFile.h"
 #include "platform/sdl/ReducedPicture.h"
 
@@ -393,7 +395,7 @@ void Renderer::Draw(const DrawList& list) {
 }
 
 void Renderer::DecodeAhead(const std::string& file, SDL_Point covers) {
-  if (file.empty() || missing_.count(file)) return;
+  if (file.empty() || missing_.count(file) || !engine::kThreadsAvailable) return;
   for (const Ahead& ahead : ahead_)
     if (ahead.file == file) return;
   if (const LoadedPicture* kept = pictures_.Peek(file); kept && Serves(*kept, covers)) return;
@@ -616,6 +618,7 @@ Renderer::LoadedPicture* Renderer::Picture(const std::string& file, SDL_Point co
     decoded = DecodePicture(file, covers, software_);
   }
   if (!MakeDrawable(decoded)) {
+    if (engine::Resources::WillArrive(file)) return nullptr;  // drawn once it has come
     missing_.insert(file);
     engine::Log("render: cannot load picture " + file + ": " + decoded.error);
     return nullptr;

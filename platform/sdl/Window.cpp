@@ -8,6 +8,10 @@
 #include <optional>
 #include <string_view>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -32,6 +36,9 @@ constexpr int kMinWidth = 320, kMinHeight = 180;
 // Whether the machine has a graphics device OpenGL could draw with (a DRM node or
 // NVIDIA's own). Without one, OpenGL rasterises on the processor too.
 bool HasGraphicsDevice() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page draws with the browser's WebGL, which falls back to its own rasteriser
+#endif
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
     if (entry.path().filename().string().rfind("renderD", 0) == 0 || entry.path().filename().string().rfind("card", 0) == 0)
@@ -70,34 +77,9 @@ class FrameLoop {
   FrameLoop(GameWindow& window, const WindowOptions& options) : window_(window), options_(options) {}
 
   int Run() {
-    engine::Engine& engine = engine::Engine::Get();
-    Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 started = SDL_GetPerformanceCounter(), last = started;
-    int sceneLoads = -1;
     while (true) {
-      Uint64 now = SDL_GetPerformanceCounter();
-      StepClock((now - last) / double(frequency));
-      last = now;
-      Settle();
-      if (engine.QuitRequested()) return 0;
-      bool newScene = engine.SceneLoadCount() != sceneLoads;
-      sceneLoads = engine.SceneLoadCount();
-      bool drew = window_.Draw(engine.ActiveScene(), forceRedraw_ || newScene);
-      forceRedraw_ = false;
-      if (drew) {
-        window_.Present();
-        if (options_.presented) options_.presented(engine.ActiveScene());
-      }
-      ShowCursorShape();
-      if (options_.exitAfterFirstFrame) {
-        std::string name = engine.ActiveSceneName();
-        if (drew && !name.empty() && name != options_.firstSceneAfter) return 0;
-        if ((now - started) / double(frequency) > kFirstFrameLimit) {
-          engine::Log("window: no scene after \"" + options_.firstSceneAfter + "\" was shown within a minute");
-          return 1;
-        }
-      }
-      std::optional<Uint32> timeout = Timeout(drew, (SDL_GetPerformanceCounter() - last) / double(frequency));
+      if (std::optional<int> status = Frame()) return *status;
+      std::optional<Uint32> timeout = Timeout(drew_, (SDL_GetPerformanceCounter() - last_) / double(frequency_));
       // A start-up check keeps looking at the clock for its time limit.
       if (options_.exitAfterFirstFrame) timeout = std::min(timeout.value_or(kFirstFrameCheckMs), kFirstFrameCheckMs);
       WaitForEvents(timeout);
@@ -105,7 +87,44 @@ class FrameLoop {
     }
   }
 
+  // One turn of a loop that another owns (the browser's animation frames): the
+  // waiting events, then a frame; the exit status once the game has ended.
+  std::optional<int> Turn(bool forceRedraw) {
+    WaitForEvents(0);
+    if (quit_) return 0;
+    forceRedraw_ = forceRedraw_ || forceRedraw;
+    return Frame();
+  }
+
  private:
+  // Clock step, settled scene changes, and a drawing when the picture changed.
+  std::optional<int> Frame() {
+    engine::Engine& engine = engine::Engine::Get();
+    Uint64 now = SDL_GetPerformanceCounter();
+    StepClock((now - last_) / double(frequency_));
+    last_ = now;
+    Settle();
+    if (engine.QuitRequested()) return 0;
+    bool newScene = engine.SceneLoadCount() != sceneLoads_;
+    sceneLoads_ = engine.SceneLoadCount();
+    drew_ = window_.Draw(engine.ActiveScene(), forceRedraw_ || newScene);
+    forceRedraw_ = false;
+    if (drew_) {
+      window_.Present();
+      if (options_.presented) options_.presented(engine.ActiveScene());
+    }
+    ShowCursorShape();
+    if (options_.exitAfterFirstFrame) {
+      std::string name = engine.ActiveSceneName();
+      if (drew_ && !name.empty() && name != options_.firstSceneAfter) return 0;
+      if ((now - started_) / double(frequency_) > kFirstFrameLimit) {
+        engine::Log("window: no scene after \"" + options_.firstSceneAfter + "\" was shown within a minute");
+        return 1;
+      }
+    }
+    return std::nullopt;
+  }
+
   // Frames of no length while a scene change or handed-over work waits, so that no
   // frame shows a scene about to be replaced or one whose Start has not run yet.
   // Bounded, in case a scene keeps reloading itself.
@@ -268,6 +287,11 @@ class FrameLoop {
 
   GameWindow& window_;
   const WindowOptions& options_;
+  const Uint64 frequency_ = SDL_GetPerformanceFrequency();
+  const Uint64 started_ = SDL_GetPerformanceCounter();
+  Uint64 last_ = started_;
+  int sceneLoads_ = -1;
+  bool drew_ = false;
   PointerInput pointer_;
   PointerCursor cursor_;
   std::optional<engine::Vec2> mouse_;  // canvas point of the mouse while it is over the window
@@ -415,5 +439,51 @@ int RunWindow(const WindowOptions& options, std::function<bool()> prepare) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return status;
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// What a page's loop holds between the browser's animation frames.
+struct PageRun {
+  WindowOptions options;
+  std::unique_ptr<GameWindow> window;
+  std::unique_ptr<FrameLoop> loop;
+  std::function<bool()> beforeTurn;
+};
+
+// Each turn's length in milliseconds goes to the page's script (benchmarks read them).
+void PageTurn(void* arg) {
+  auto* run = static_cast<PageRun*>(arg);
+  const double started = emscripten_get_now();
+  bool arrived = run->beforeTurn && run->beforeTurn();
+  std::optional<int> ended = run->loop->Turn(arrived);
+  EM_ASM({ if (Module.motmotTurnTook) Module.motmotTurnTook($0); }, emscripten_get_now() - started);
+  if (!ended) return;
+  emscripten_cancel_main_loop();
+  engine::Prefs().Commit();
+  engine::SetDisplay(nullptr);
+  EM_ASM({ if (Module.motmotEnded) Module.motmotEnded(); });
+}
+}  // namespace
+
+bool StartWindowInPage(const WindowOptions& options, const std::function<bool()>& prepare,
+                       std::function<bool()> beforeTurn) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    engine::Log(std::string("window: cannot start the video system: ") + SDL_GetError());
+    return false;
+  }
+  auto* run = new PageRun{options, nullptr, nullptr, std::move(beforeTurn)};  // lives as long as the page
+  std::string error;
+  run->window = GameWindow::Open(run->options, &error);
+  if (!run->window) {
+    engine::Log("window: " + error);
+    return false;
+  }
+  if (prepare && !prepare()) return false;
+  engine::SetDisplay(std::make_unique<WindowDisplay>(*run->window));
+  run->loop = std::make_unique<FrameLoop>(*run->window, run->options);
+  emscripten_set_main_loop_arg(PageTurn, run, 0, 0);
+  return true;
+}
+#endif
 
 }  // namespace platform_sdl

@@ -39,6 +39,15 @@ struct WindowOptions {
 // loop waits for it, and when it fails RunWindow closes the window and returns 2.
 int RunWindow(const WindowOptions& options, std::function<bool()> prepare = nullptr);
 
+#ifdef __EMSCRIPTEN__
+// The page's way: the same window and frame loop, one turn per animation frame of
+// the browser, which owns the loop; returns at once, false when no window opened or
+// `prepare` failed. `beforeTurn` runs first in each turn and says whether the frame
+// must be drawn even when unchanged (files that arrived). The sound device is the page's.
+bool StartWindowInPage(const WindowOptions& options, const std::function<bool()>& prepare,
+                       std::function<bool()> beforeTurn);
+#endif
+
 // The window, its renderer and the scene renderer drawing into it.
 class GameWindow {
  public:

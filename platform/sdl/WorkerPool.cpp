@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/Threads.h"
+
 namespace platform_sdl {
 
 WorkerPool::WorkerPool(int threads) : threads_(std::max(0, threads)) {}
@@ -17,6 +19,7 @@ WorkerPool::~WorkerPool() {
 }
 
 int WorkerPool::DefaultThreads() {
+  if (!engine::kThreadsAvailable) return 0;
   int cores = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(cores - 1, 0, 4);
 }

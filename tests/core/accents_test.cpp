@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/AccentTable.h"
 #include "core/Accents.h"
 #include "engine/Utf8.h"
 
@@ -22,6 +23,20 @@ TEST(Accents, AccentedLettersLoseTheirAccentsAndLettersOfTheirOwnStay) {
       EXPECT_EQ(WithoutAccents(letter), c.plain) << engine::EncodeUtf8(std::u32string(1, letter));
   for (char32_t own : engine::DecodeUtf8("eœæßøł'- 猫"))
     EXPECT_EQ(WithoutAccents(own), own) << engine::EncodeUtf8(std::u32string(1, own));
+}
+
+// The page folds with the generated table instead of ICU: both give the same base
+// letter for every code point of the Basic Multilingual Plane (surrogates aside).
+TEST(Accents, TheGeneratedTableAgreesWithIcu) {
+  int differences = 0;
+  for (char32_t c = 0; c <= 0xFFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    if (BaseLetterFromTable(c) != WithoutAccents(c) && ++differences <= 5)
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": the table gives U+"
+                    << static_cast<unsigned>(BaseLetterFromTable(c)) << ", ICU U+"
+                    << static_cast<unsigned>(WithoutAccents(c));
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

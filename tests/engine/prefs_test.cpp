@@ -488,6 +488,23 @@ TEST_F(PrefStoreFileTest, FailedCommitKeepsChangesQueuedAndRetries) {
   EXPECT_EQ(log.lines().size(), 2u) << "a new run of failures is reported again";
 }
 
+// Where commits become durable later (the page), a failure to make them so is the
+// banner's sentence until they are again; only commits that wrote are counted.
+TEST_F(PrefStoreFileTest, ADurabilityProblemIsSaidLikeAFullDiskAndWritesAreCounted) {
+  PrefStore store(path_);
+  EXPECT_EQ(store.WriteCount(), 0);
+  EXPECT_TRUE(store.Commit());
+  EXPECT_EQ(store.WriteCount(), 0) << "nothing to write";
+  store.SetInt("points", 1);
+  EXPECT_TRUE(store.Commit());
+  EXPECT_EQ(store.WriteCount(), 1);
+  store.SetDurabilityProblem("the browser's storage is full");
+  EXPECT_EQ(store.SaveProblem(), "Progress cannot be saved: the browser's storage is full.");
+  store.SetDurabilityProblem("");
+  EXPECT_EQ(store.SaveProblem(), "");
+  EXPECT_EQ(PrefStore().SaveProblem(), "") << "a store kept in memory has nothing to say";
+}
+
 TEST_F(PrefStoreFileTest, ReadOnlyFileIsWrittenOnceItCanBeAgain) {
   {
     PrefStore store(path_);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <vector>
+
 #include "engine/AssetPackage.h"
 #include "engine/Resources.h"
 #include "tests/ScratchFolder.h"
@@ -52,4 +54,29 @@ TEST_F(ResourcesTest, AssetPackagesLoadFromTheirFolderAndReadAssetsByName) {
   EXPECT_EQ(engine::AssetPackages::Load("fish"), nullptr);
   EXPECT_EQ(engine::AssetPackages::Load(".."), nullptr);
   EXPECT_EQ(engine::AssetPackages::Loaded().size(), 1u);
+}
+
+// Where files arrive when first asked for (the page), a served file is found before
+// it is there, asked for once per lookup, and is no longer "arriving" once it has
+// come; paths that leave the root are refused before anything is asked.
+TEST_F(ResourcesTest, ArrivingFilesAreFoundBeforeTheyAreThere) {
+  std::vector<fs::path> asked;
+  engine::Resources::SetArrivingFiles([&](const fs::path& file) {
+    asked.push_back(file);
+    return file == root / "res" / "words" / "images" / "9.png" || file == root / "res" / "words" / "sounds" / "9.ogg";
+  });
+  const engine::Sprite sprite = engine::Resources::LoadSprite("words/images/9");
+  EXPECT_EQ(sprite.file, (root / "res" / "words" / "images" / "9.png").string());
+  EXPECT_TRUE(engine::Resources::WillArrive(sprite.file));
+  EXPECT_EQ(engine::Resources::LoadClip("words/sounds/9").file, (root / "res" / "words" / "sounds" / "9.ogg").string());
+  EXPECT_TRUE(engine::Resources::LoadSprite("words/images/8").empty()) << "a file the server lacks is missing";
+  EXPECT_FALSE(engine::Resources::LoadSprite("words/images/3").empty()) << "a file that is there is found as before";
+
+  std::ofstream(sprite.file) << "png";
+  EXPECT_FALSE(engine::Resources::WillArrive(sprite.file)) << "it has come";
+  asked.clear();
+  EXPECT_TRUE(engine::Resources::LoadSprite("../secret").empty());
+  EXPECT_TRUE(asked.empty()) << "an unsafe path is refused before it is asked for";
+  engine::Resources::SetArrivingFiles(nullptr);
+  EXPECT_FALSE(engine::Resources::WillArrive(root / "res" / "words" / "sounds" / "9.ogg"));
 }

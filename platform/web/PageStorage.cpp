@@ -1,0 +1,78 @@
+// Durable commits of the page's data folder (see PageStorage.h).
+#include "platform/web/PageStorage.h"
+
+#include <emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/PrefStore.h"
+
+namespace page {
+namespace {
+
+struct SyncState {
+  bool unreadable = false;  // never written over: what it holds was not read
+  int seenWrites = 0;
+  bool running = false;
+  bool again = false;  // written while a sync ran
+  std::vector<std::function<void()>> waiting;        // for the sync running now
+  std::vector<std::function<void()>> waitingNext;    // for the next one
+};
+SyncState& State() {
+  static SyncState state;
+  return state;
+}
+
+EM_JS(void, page_sync, (), { Module.motmotSync(); });
+
+void StartSync() {
+  SyncState& s = State();
+  s.running = true;
+  s.again = false;
+  s.waiting.insert(s.waiting.end(), s.waitingNext.begin(), s.waitingNext.end());
+  s.waitingNext.clear();
+  page_sync();
+}
+
+}  // namespace
+
+void SyncWhenWritten() {
+  SyncState& s = State();
+  if (s.unreadable) return;
+  const int writes = engine::Prefs().WriteCount();
+  if (writes == s.seenWrites) return;
+  s.seenWrites = writes;
+  if (s.running)
+    s.again = true;
+  else
+    StartSync();
+}
+
+void WhenDurable(std::function<void()> then) {
+  SyncState& s = State();
+  SyncWhenWritten();
+  if (!s.running) {
+    then();
+    return;
+  }
+  (s.again ? s.waitingNext : s.waiting).push_back(std::move(then));
+}
+
+void NoteStorageUnavailable() {
+  State().unreadable = true;
+  engine::Prefs().SetDurabilityProblem("the browser's storage cannot be opened");
+}
+
+}  // namespace page
+
+// Called by the page's script when a sync has ended; `problem` is null when it succeeded.
+extern "C" EMSCRIPTEN_KEEPALIVE void motmot_synced(const char* problem) {
+  page::SyncState& s = page::State();
+  engine::Prefs().SetDurabilityProblem(problem ? problem : "");
+  s.running = false;
+  std::vector<std::function<void()>> done = std::move(s.waiting);
+  s.waiting.clear();
+  if (s.again || !s.waitingNext.empty()) page::StartSync();
+  for (auto& then : done) then();
+}
