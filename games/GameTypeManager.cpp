@@ -99,17 +99,17 @@ void GameTypeManager::FirstTurn() {
 
 // 21 seconds: the counter shows 20 after the first second and 0 after the last
 // two; the radial image fills on the way. Ends at the first tick that finds the
-// word over (lost, or spelt).
+// word spelt or lost once, even when the lost word was continued before that tick.
 engine::Routine GameTypeManager::TimeLimit() {
   int t = startCounterTime;
-  while (t >= 0 && !isGameOver && !wordComplete) {
+  while (t >= 0 && timeLimitRunning && !isGameOver && !wordComplete) {
     co_await engine::WaitForSeconds(1);
     imgRadial->GetComponent<engine::Image>()->fillAmount = 1.f - static_cast<float>(t) / static_cast<float>(startCounterTime);
     SetText(txtCounter, std::to_string(t));
     --t;
     if (t <= 0) SetText(txtCounter, "0");
   }
-  if (!isGameOver && !wordComplete) GameFail();
+  if (timeLimitRunning && !isGameOver && !wordComplete) GameFail();
 }
 
 // The name is trimmed and written back, so the word list stores the trimmed name.
@@ -271,6 +271,7 @@ void GameTypeManager::GameSuccess() {
 void GameTypeManager::GameFail() {
   if (wordComplete || isGameOver) return;
   isGameOver = true;
+  timeLimitRunning = false;
   RecordAnswer(word->wordID, false);
   SetLettersUsable(false);
   SetHeartsShown(false);

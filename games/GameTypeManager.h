@@ -40,6 +40,8 @@ class GameTypeManager : public GameFrame {
   int heartCount = 1;
   bool isGameOver = false;
   int startCounterTime = 20;
+  // True until the word is lost once: a continued word plays without a time limit.
+  bool timeLimitRunning = true;
   engine::Sequence seqDisappear = engine::Sequence::None();
   engine::Sequence seqShake = engine::Sequence::None();
 

@@ -219,6 +219,28 @@ TEST_F(TypeTest, TheTimeLimitLosesTheWordAfterTwentyOneSecondsAndAContinueHasNoL
   EXPECT_EQ(GlobalsManager::points, 10);
 }
 
+// A word lost by two wrong letters and continued before the time limit's next tick:
+// the loss ends the limit, so the old limit cannot lose the word again at 21 s.
+TEST_F(TypeTest, AWordContinuedBeforeTheNextTickIsNotLostAgainByTheOldTimeLimit) {
+  OnlyUnspelt({1, 2}, "chat");
+  Open("gameType");
+  Run("wait 5.5");
+  Press(WrongLetter());
+  Run("wait " + std::to_string(kShakeSeconds));
+  Press(WrongLetter());
+  Run("wait " + std::to_string(kShakeSeconds));
+  ASSERT_TRUE(Visible("panelReward"));
+  Run("click btnUseCoins");
+  Run("frames 1");
+  ASSERT_FALSE(Visible("panelReward"));
+  Run("wait 30");
+  EXPECT_FALSE(Visible("panelReward")) << "the continued word has no time limit";
+  EXPECT_EQ(GlobalsManager::totalCoins, 10) << "one continue paid, no second one asked";
+  Spell("chat");
+  Run("wait " + std::to_string(kCheckpointSeconds));
+  EXPECT_TRUE(Visible("checkpoint"));
+}
+
 TEST_F(TypeTest, TheWordIsSettledOnceWhateverEndsAfterItsLastLetter) {
   struct Case {
     const char* what;
