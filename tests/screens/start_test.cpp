@@ -273,7 +273,10 @@ TEST_F(StartTest, CompletedMissionsSlideInWithTheLowerIdOnTop) {
   EXPECT_EQ(fifth->FindDescendant("txtMissionDesc")->GetComponent<engine::Text>()->text, "Share the game");
   EXPECT_EQ(first->GetComponent<engine::Button>()->ActionLabels(),
             std::vector<std::string>{"StartManager.ClickMissionComplete(1)"});
-  EXPECT_EQ(TextOf("txtCoinsCount"), "40\ngame coins");
+  EXPECT_EQ(TextOf("txtCoinsCount"), "40\ngame coins") << "the coins are paid before the pop-up shows";
+  engine::GameObject* added = first->FindDescendant("txtCoinsAdded");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetComponent<engine::Text>()->text, "coins added");
   EXPECT_EQ(TextOf("txtMissionCounter"), "2 / 13");
   EXPECT_FLOAT_EQ(Width("missionProgressBar"), Width("missionEmptyBar") * 2 / 13);
 
@@ -296,7 +299,9 @@ TEST_F(StartTest, DismissingAMissionSlidesItOutAndSavesIt) {
   engine::GameObject* fifth = Object("prefabMissionComplete5");
   engine::Vec2 centre = first->WorldPivot();
 
+  const int coins = GlobalsManager::totalCoins;
   Run("click prefabMissionComplete1");
+  EXPECT_EQ(GlobalsManager::totalCoins, coins) << "a tap dismisses the pop-up and pays nothing more";
   EXPECT_TRUE(GlobalsManager::missionList[0]->isShown);
   EXPECT_NE(engine::Prefs().GetString("missions").find("\"missionID\":1,\"missionName\":\"Student\""),
             std::string::npos);
