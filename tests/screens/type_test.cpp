@@ -195,6 +195,19 @@ TEST_F(TypeTest, AWrongLetterCostsTheHeartAndTheSecondLosesTheWord) {
   EXPECT_TRUE(Visible("panelReward")) << "no heart is left after a continue";
 }
 
+// The settings screen's hint promises a pulse on each letter, right or wrong.
+TEST_F(TypeTest, EveryLetterPressedPulsesAsTheVibrationHintSays) {
+  Open("settings");
+  EXPECT_EQ(TextOf("txtVibrationHint"), "A short pulse on each letter you spell");
+  OnlyUnspelt({1, 2}, "chat");
+  GlobalsManager::vibrationStatus = 1;
+  Open("gameType");
+  Press("c");
+  EXPECT_EQ(services_->haptics, 1) << "a right letter pulses";
+  Press(WrongLetter());
+  EXPECT_EQ(services_->haptics, 2) << "a wrong letter pulses";
+}
+
 TEST_F(TypeTest, TheTimeLimitLosesTheWordAfterTwentyOneSecondsAndAContinueHasNoLimit) {
   OnlyUnspelt({1, 2}, "chat");
   Open("gameType");
