@@ -37,6 +37,7 @@ TEST_F(LayoutTest, PanelsKeepTheirPartsApartAndInside) {
       {"learnPremiumResult", 0, "groupSummary/txtLeftCount", Relation::Apart, "groupSummary/btnContinue"},
       {"learnPremiumResult", 0, "groupSummary/txtLeftCount", Relation::Inside, "groupSummary/panelSummary"},
       {"gameType", 4, "imgCounter", Relation::Apart, "panelBar/emptyBar"},
+      {"gameType", 4, "heart1", Relation::Apart, "groupTop/txtTitle"},
       {"start", 0, "groupLearnInfo/btnMyWords", Relation::Apart, "groupLearnInfo/learnEmptyBar"},
       {"prizes", 0, "cardYoutubeFace/txtYoutube", Relation::Apart, "groupYoutubeCoins"},
       {"prizes", 0, "groupYoutubeCoins", Relation::Apart, "cardYoutubeFace/btnYoutube"},
