@@ -30,9 +30,14 @@ constexpr int kShakeVibrato = 10;
 constexpr int kButtonsPerRow = 4;
 constexpr float kButtonSpacing = 300;
 
+// The sign a letter button shows for a space, which would otherwise be blank.
+constexpr char32_t kSpaceSign = U'\u2423';
+
 std::string Letter(char32_t c) { return engine::EncodeUtf8(std::u32string(1, c)); }
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u00A0' || c == U'\u3000'; }
+
+std::string ShownLetter(char32_t c) { return Letter(IsSpace(c) ? kSpaceSign : c); }
 
 // Lower case by the full Unicode tables of the C.UTF-8 locale (ASCII only without it).
 char32_t FoldCase(char32_t c) {
@@ -142,7 +147,7 @@ void GameTypeManager::MakeLetterButtons() {
     const int n = static_cast<int>(i);
     engine::Vec2 at{btnLetterStartPos.x + kButtonSpacing * static_cast<float>(n % kButtonsPerRow),
                     btnLetterStartPos.y - kButtonSpacing * static_cast<float>(n / kButtonsPerRow + 1)};
-    _prefabBtnLetter = CloneLetter("btnLetter" + std::to_string(n), at, Letter(letters[i]),
+    _prefabBtnLetter = CloneLetter("btnLetter" + std::to_string(n), at, ShownLetter(letters[i]),
                                    count > 1 ? std::to_string(count) : "");
     SetOnlyAction(_prefabBtnLetter, "CheckLetter", {Letter(letters[i]), n, static_cast<int>(letters.size())});
   }
@@ -180,7 +185,8 @@ void GameTypeManager::CheckLetter(std::string letter, int senderButton, int /*bu
   wordTolerant = wordTolerant || lastPressTolerant;
   const int count = lettersLeft[senderButton];
   const bool isCopy = count > 1;
-  if (isCopy) _prefabBtnCopy = CloneLetter("btnLetterCopy", button->rect.anchoredPosition, letter, "");
+  if (isCopy)
+    _prefabBtnCopy = CloneLetter("btnLetterCopy", button->rect.anchoredPosition, TextOf(button, "txtLetter")->text, "");
   MoveButton(senderButton, isCopy, letter);
   if (count == 1) button->GetComponent<engine::Button>()->RemoveAllListeners();
   TextOf(button, "txtCount")->text = count > 2 ? std::to_string(count - 1) : "";
