@@ -1,6 +1,8 @@
 // The screen base (see Screen.h).
 #include "core/Screen.h"
 
+#include <utility>
+
 #include "core/GlobalsManager.h"
 #include "core/Translation.h"
 #include "core/WordMedia.h"
@@ -46,6 +48,11 @@ void Screen::SetOnlyAction(engine::GameObject* button, const std::string& handle
   auto* clicks = button->GetComponent<engine::Button>();
   clicks->RemoveAllListeners();
   clicks->AddListener(engine::Registry::Bind(this, handler, std::move(args)));
+}
+
+void Screen::ReplaceActions(engine::GameObject* button, const std::string& handler, std::vector<engine::Arg> args) {
+  button->GetComponent<engine::Button>()->RemoveAllActions();
+  SetOnlyAction(button, handler, std::move(args));
 }
 
 void Screen::FillBar(engine::GameObject* bar, const engine::GameObject* track, int done, int total) {

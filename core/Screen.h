@@ -58,6 +58,9 @@ class Screen : public engine::Behaviour {
   void ShowWordCard(engine::GameObject* card, const Word& word);
   // Gives the button exactly one run-time action: this screen's `handler` with `args`.
   void SetOnlyAction(engine::GameObject* button, const std::string& handler, std::vector<engine::Arg> args = {});
+  // Replaces every click action of the button, those the scene file set too, by
+  // this screen's `handler` with `args` (a button whose purpose changes at run time).
+  void ReplaceActions(engine::GameObject* button, const std::string& handler, std::vector<engine::Arg> args = {});
   // Sets the bar's width to the share done / total of its track's width (0 when total is 0).
   static void FillBar(engine::GameObject* bar, const engine::GameObject* track, int done, int total);
   // "done / total".

@@ -39,8 +39,7 @@ void GameResultManager::ShowKindOfResult() {
     iconVictory->SetActive(true);
     SetText(txtGame, engine::Tr("Double points"));
     SetText(txtPoints, PointsLine(2 * Rules().setPoints));
-    btnContinue->GetComponent<engine::Button>()->RemoveAllActions();
-    SetOnlyAction(btnContinue, "LoadScene", {std::string("gameCategory")});
+    ReplaceActions(btnContinue, "LoadScene", {std::string("gameCategory")});
     return;
   }
   iconCheckpoint->SetActive(true);

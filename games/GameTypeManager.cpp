@@ -268,8 +268,7 @@ void GameTypeManager::GameSuccess() {
   heart1 = nullptr;
   const bool lastWord = GlobalsManager::GetGameWordsCount(GameType::Type, GlobalsManager::selectedCategoryID, 0) <= 0;
   if (lastWord) {
-    btnContinue->GetComponent<engine::Button>()->RemoveAllActions();
-    SetOnlyAction(btnContinue, "LoadScene", {std::string("start")});
+    ReplaceActions(btnContinue, "LoadScene", {std::string("start")});
   }
 }
 

@@ -46,7 +46,7 @@ void LearnPremiumResultManager::ShowWordsLeft() {
     SetText(txtLeftCount, "");
   } else {
     SetText(txtLeftCount, engine::Tr("Congratulations! \n You have learnt all words in the section"));
-    SetOnlyAction(btnContinue, "LoadScene", {std::string("startPremium")});
+    ReplaceActions(btnContinue, "LoadScene", {std::string("startPremium")});
   }
 }
 

@@ -226,6 +226,9 @@ TEST_F(PictureScenesTest, ResultSummaryByCase) {
     EXPECT_EQ(TextOf("txtPercentage"), c.percentage);
     EXPECT_EQ(Visible("bar"), c.barShown);
     EXPECT_EQ(TextOf("wordRowPrefab1/txtTranslate"), GlobalsManager::wordPremiumLearntList[0]->wordNameEn);
+    EXPECT_EQ(engine::Find("btnContinue")->GetComponent<engine::Button>()->ActionLabels(),
+              std::vector<std::string>{"LearnPremiumResultManager.LoadScene(\"" + std::string(c.continueTo) + "\")"})
+        << "the continue button has one action, where it leads";
     Run("click btnContinue");
     EXPECT_EQ(Scene(), c.continueTo);
   }
