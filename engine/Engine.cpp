@@ -172,6 +172,7 @@ void Engine::Step(double dt) {
   RunRoutines();
   RunGuarded("a tween update", [this] { UpdateTweens(time_); });
   RunTriggers();
+  if (scene_) focus_.Follow(*scene_);
   EndOfFrame();
 }
 

@@ -16,12 +16,84 @@ Vec2 Centre(const GameObject& o) {
   return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
+// The scroll view whose content holds `o`, if any.
+ScrollRect* ListOf(const GameObject& o) {
+  for (GameObject* p = o.parent(); p; p = p->parent()) {
+    auto* list = p->GetComponent<ScrollRect>();
+    if (!list) continue;
+    for (GameObject* q = o.parent(); q && q != p; q = q->parent())
+      if (q == list->content) return list;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// How far a list's content moves for all of `r` to show in `view` (0 when it shows).
+float ShowAlong(float viewStart, float viewSize, float start, float size) {
+  if (start < viewStart) return viewStart - start;
+  if (start + size > viewStart + viewSize) return viewStart + viewSize - (start + size);
+  return 0;
+}
+Vec2 ScrollToShow(const Rect& view, const Rect& r) {
+  return {ShowAlong(view.x, view.w, r.x, r.w), ShowAlong(view.y, view.h, r.y, r.h)};
+}
+
+bool HitAtCentre(GameObject& o) { return Engine::Get().HitTestButton(Centre(o)) == &o; }
+
 // A button the player can see and reach: interactable, shown, and the one a press
-// at its centre would hit (not under a panel, not scrolled out of its view).
+// at its centre would hit (not under a panel), now or once its list scrolls to it.
 bool Reachable(GameObject& o) {
   auto* button = o.GetComponent<Button>();
   if (!button || !button->interactable || !o.activeInHierarchy()) return false;
-  return Engine::Get().HitTestButton(Centre(o)) == &o;
+  if (HitAtCentre(o)) return true;
+  ScrollRect* list = ListOf(o);
+  if (!list) return false;
+  const Vec2 shift = ScrollToShow(list->gameObject()->WorldRect(), o.WorldRect());
+  if (shift.x == 0 && shift.y == 0) return false;
+  const Vec2 kept = list->content->rect.anchoredPosition;
+  list->ScrollBy(shift);
+  const bool hit = HitAtCentre(o);
+  list->content->rect.anchoredPosition = kept;
+  return hit;
+}
+
+void ScrollIntoView(GameObject& o) {
+  if (ScrollRect* list = ListOf(o)) list->ScrollBy(ScrollToShow(list->gameObject()->WorldRect(), o.WorldRect()));
+}
+
+bool HoldsButton(const GameObject& o) {
+  for (const auto& child : o.children())
+    if (child->GetComponent<Button>() || HoldsButton(*child)) return true;
+  return false;
+}
+
+// A list without buttons that is longer than its view: the focus stops on it and
+// the arrow keys scroll it.
+bool IsScrollStop(GameObject& o) {
+  auto* list = o.GetComponent<ScrollRect>();
+  if (!list || !list->content || !o.activeInHierarchy() || HoldsButton(*list->content)) return false;
+  const Rect view = o.WorldRect(), box = list->content->WorldRect();
+  const bool longer = (list->horizontal && box.w > view.w + 0.5f) || (list->vertical && box.h > view.h + 0.5f);
+  return longer && Engine::Get().HitTestButton(Centre(o)) == nullptr;
+}
+
+// The arrow keys on a focused list: a half view towards the key's side.
+bool ScrollByKey(GameObject& o, Key key) {
+  auto* list = o.GetComponent<ScrollRect>();
+  const Rect view = o.WorldRect();
+  Vec2 shift{0, 0};
+  if (list->horizontal && key == Key::Right) shift.x = -view.w / 2;
+  if (list->horizontal && key == Key::Left) shift.x = view.w / 2;
+  if (list->vertical && key == Key::Down) shift.y = view.h / 2;
+  if (list->vertical && key == Key::Up) shift.y = -view.h / 2;
+  if (shift.x == 0 && shift.y == 0) return false;
+  list->ScrollBy(shift);
+  return true;
+}
+
+bool IsMain(const GameObject& o) {
+  const auto* button = o.GetComponent<Button>();
+  return button && button->takesFocus;
 }
 
 bool Contains(const std::vector<GameObject*>& list, const GameObject* o) {
@@ -39,7 +111,7 @@ std::vector<GameObject*> KeyFocus::Order(Scene& scene, bool mirrored) {
   std::vector<GameObject*> found;
   std::function<void(GameObject&)> visit = [&](GameObject& o) {
     if (!o.activeSelf()) return;
-    if (Reachable(o)) found.push_back(&o);
+    if (Reachable(o) || IsScrollStop(o)) found.push_back(&o);
     for (const auto& child : o.children()) visit(*child);
   };
   visit(scene.root());
@@ -83,8 +155,8 @@ std::string_view KeyFocus::BindingName(Key key) {
 
 bool KeyFocus::PressBound(Scene& scene, std::string_view name) {
   for (GameObject* o : Order(scene, false)) {
-    const auto& keys = o->GetComponent<Button>()->keys;
-    if (std::find(keys.begin(), keys.end(), name) == keys.end()) continue;
+    auto* button = o->GetComponent<Button>();
+    if (!button || std::find(button->keys.begin(), button->keys.end(), name) == button->keys.end()) continue;
     o->GetComponent<Button>()->Click();
     return true;
   }
@@ -96,18 +168,60 @@ void KeyFocus::Move(const std::vector<GameObject*>& order, int step) {
   auto at = std::find(order.begin(), order.end(), focused_);
   if (!visible_ || at == order.end()) {
     // The first key shows the ring where it was, or on the first button.
-    if (at == order.end()) focused_ = order.front();
+    FocusOn(at == order.end() ? order.front() : focused_);
     visible_ = true;
     return;
   }
   int n = static_cast<int>(order.size());
   int index = (static_cast<int>(at - order.begin()) + step + n) % n;
-  focused_ = order[index];
+  FocusOn(order[index]);
+}
+
+void KeyFocus::FocusOn(GameObject* o) {
+  focused_ = o;
+  ScrollIntoView(*o);
+  focusedCentre_ = Centre(*o);
+}
+
+void KeyFocus::Follow(Scene& scene) {
+  std::vector<GameObject*> main;
+  bool focusedReachable = false;
+  // One walk over the tree: the focused pointer is only compared, never followed,
+  // until the walk finds it alive.
+  std::function<void(GameObject&)> visit = [&](GameObject& o) {
+    if (!o.activeSelf()) return;
+    if (IsMain(o) && Reachable(o)) main.push_back(&o);
+    if (&o == focused_) focusedReachable = Reachable(o) || IsScrollStop(o);
+    for (const auto& child : o.children()) visit(*child);
+  };
+  visit(scene.root());
+  GameObject* appeared = nullptr;
+  for (GameObject* o : main)
+    if (!appeared && !Contains(shownMain_, o)) appeared = o;
+  shownMain_ = std::move(main);
+  if (appeared) {
+    FocusOn(appeared);
+    return;
+  }
+  if (!focused_) return;
+  if (focusedReachable) {
+    focusedCentre_ = Centre(*focused_);
+    return;
+  }
+  for (GameObject* o : Order(scene, false))
+    if (o->WorldRect().Contains(focusedCentre_)) {
+      FocusOn(o);
+      return;
+    }
 }
 
 void KeyFocus::HandleKey(Scene& scene, Key key, bool mirrored) {
   if (PressBound(scene, BindingName(key))) return;
   const std::vector<GameObject*> order = Order(scene, mirrored);
+  if (visible_ && Contains(order, focused_) && !focused_->GetComponent<Button>()) {
+    if (ScrollByKey(*focused_, key)) return;
+    if (key == Key::Return || key == Key::Space) return;
+  }
   int forward = mirrored ? -1 : 1;
   switch (key) {
     case Key::Tab:

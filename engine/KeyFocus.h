@@ -3,6 +3,13 @@
 // when mirrored), Return and Space press the focused one, and key bindings set on a
 // button in its scene file ("keys": ["1"], ["left"]) press it directly. The focus
 // ring shows only after a key moved it and hides when the pointer is used.
+//
+// A button in a scrolling list is reachable while the list can scroll it into view,
+// and the list scrolls to the button the focus lands on; a list without buttons is
+// a stop of its own, which the arrow keys scroll. A panel's main button
+// (`"focus": true` in its scene file) takes the focus when it appears, and a press
+// that hides the focused button (a switch's on and off pair) leaves the focus on
+// the button that took its place.
 #pragma once
 #include <optional>
 #include <string>
@@ -35,17 +42,25 @@ class KeyFocus {
     focused_ = nullptr;
     visible_ = false;
   }
-  // The focused button while its ring shows and it can still be reached.
+  // The focused button (or button-less list) while its ring shows and it can still be reached.
   GameObject* Focused(Scene& scene) const;
   // The rectangle the ring is drawn around, when it shows.
   std::optional<Rect> Ring(Scene& scene) const;
+  // Once a frame, after the screens ran: a main button that appeared takes the
+  // focus, and a focused button that went away hands it to the one in its place.
+  void Follow(Scene& scene);
 
  private:
   bool PressBound(Scene& scene, std::string_view name);
   void Move(const std::vector<GameObject*>& order, int step);
+  // Puts the focus on `o` and scrolls its list to show it.
+  void FocusOn(GameObject* o);
 
   GameObject* focused_ = nullptr;
+  Vec2 focusedCentre_{};
   bool visible_ = false;
+  // The main buttons reachable at the last Follow.
+  std::vector<GameObject*> shownMain_;
 };
 
 }  // namespace engine

@@ -99,6 +99,8 @@ class Button : public Component {
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   // Keys that press the button from anywhere on its screen ("1", "l", "left"; see KeyFocus).
   std::vector<std::string> keys;
+  // A panel's main button: the keyboard focus moves to it when it appears.
+  bool takesFocus = false;
   bool hovered = false;  // set by the input layer
   bool pressed = false;
 

@@ -347,10 +347,11 @@ class Builder {
   }
 
   void ApplyButton(GameObject& o, const json& spec, const std::string& path) {
-    CheckKeys(spec, {"onClick", "interactable", "colors", "keys"}, path, "button");
+    CheckKeys(spec, {"onClick", "interactable", "colors", "keys", "focus"}, path, "button");
     Button* b = o.GetComponent<Button>();
     if (!b) b = o.AddComponent<Button>();
     b->interactable = Get<bool>(spec, "interactable", b->interactable, path);
+    b->takesFocus = Get<bool>(spec, "focus", b->takesFocus, path);
     if (spec.contains("colors")) {
       const json& c = spec["colors"];
       CheckKeys(c, {"normal", "highlighted", "pressed", "disabled"}, path, "button colour");

@@ -34,7 +34,8 @@
 //                 ("Controller" is the scene's own controller, for parts shared by scenes)
 //                 "interactable": true, "colors": { "normal": "#FFFFFF", "highlighted": "#EEEEEE",
 //                 "pressed": "#CCCCCC", "disabled": "#CCCCCC80" },
-//                 "keys": ["right", "n"] },   (keys that press it from anywhere; see KeyFocus)
+//                 "keys": ["right", "n"],     (keys that press it from anywhere; see KeyFocus)
+//                 "focus": true },            (a panel's main button: takes the focus when it appears)
 //     "scroll": { "content": "panelList", "horizontal": true, "vertical": false },
 //     "collider": { "trigger": true },
 //     "behaviours": [ { "type": "SoundManager", "fields": { ... } } ],

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Keyboard play end to end, from a fresh data directory, with `key` commands only
 (no click, no tap): the settings screen reached through the menu, the
-accent-tolerant switch turned on and the translation set to Japanese; a learn set
-paged with the arrows, its cards and result showing the Japanese name; a
-falling-words set won with up and down; "l'éléphant" spelt with plain e's; and
-every screen left with Escape. The driver's focus command tells where the
+accent-tolerant switch turned on (the focus staying on it) and the translation set
+to Japanese; a learn set paged with the arrows, its cards and result showing the
+Japanese name; a falling-words set won with up and down, its checkpoint continued
+with Return and every word of its result reached with Tab; the missions list
+scrolled with the arrows; "l'éléphant" spelt with plain e's; and every screen left
+with Escape. The driver's focus command tells where the
 focus ring is; takes a screenshot of every screen and checks the stored progress.
 
 usage: key_walk.py MOTMOT OUTDIR"""
@@ -75,6 +77,7 @@ def main():
     game.run("expect-scene settings")
     press(game, "btnAccentOff")
     game.run("expect-active btnAccentOn true")
+    assert game.run("focus")[0].endswith("btnAccentOn"), "the focus stays on the switch it changed"
     focus(game, "btnTranslationNext")
     for _ in range(9):  # English, Spanish, ... Polish, Japanese
         game.run("key return")
@@ -107,8 +110,29 @@ def main():
             game.run(f"screenshot {out}/4-falling-words.png")
         game.run("wait 1.05")
     game.run("expect-active checkpoint true")
-    game.run("key escape")  # the checkpoint's back key leads to the set's result
-    game.run("expect-scene result")
+    game.run("wait 1.6")
+    game.run("key return")  # the ring shows on the panel's main button, Continue
+    assert game.run("focus")[0].endswith("btnContinue"), "the checkpoint focuses Continue"
+    game.run("key return")
+    game.run("expect-scene gameFallResult")
+    rows = set()
+    for _ in range(30):  # Tab reaches every word of the set, scrolling the list
+        game.run("key tab")
+        path = game.run("focus")[0]
+        rows.update(r for r in range(1, 6) if f"wordRowPrefab{r}/" in path)
+    assert rows == {1, 2, 3, 4, 5}, rows
+    game.run("key escape")
+    game.run("expect-scene gameCategory")
+    game.run("key escape")
+    game.run("expect-scene start")
+
+    # The missions list, scrolled with the arrows.
+    press(game, "btnMissions")
+    game.run("expect-scene missions")
+    focus(game, "panelScroll")
+    for _ in range(30):
+        game.run("key right")
+    game.run(f"screenshot {out}/4b-missions-end.png")
     game.run("key escape")
     game.run("expect-scene start")
 

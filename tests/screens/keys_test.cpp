@@ -152,6 +152,81 @@ TEST_F(KeysTest, AQuizSetIsWonWithTheNumberKeys) {
   EXPECT_TRUE(Visible("checkpoint"));
 }
 
+TEST_F(KeysTest, AfterTheCheckpointReturnGoesOnThroughContinueNotBack) {
+  ChooseFirstCategory(2);
+  Open("gameQuiz");
+  auto* quiz = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
+  ASSERT_NE(quiz, nullptr);
+  for (int turn = 0; turn < 5; ++turn) {
+    Run("key " + std::to_string(quiz->selectedCard));
+    Run("wait 1.6");
+  }
+  Run("wait 1.6");
+  ASSERT_TRUE(Visible("btnContinue"));
+  Run("key return");
+  EXPECT_EQ(FocusedPath(), "checkpoint/btnContinue") << "the first Return shows the ring on the panel's main button";
+  Run("key return");
+  driver_.Settle();
+  EXPECT_EQ(Scene(), "gameQuizResult");
+  Run("key return");
+  EXPECT_EQ(FocusedPath().substr(FocusedPath().rfind('/') + 1), "btnContinue") << "a result screen focuses Continue";
+}
+
+TEST_F(KeysTest, SpaceOnASwitchKeepsTheFocusOnTheSwitch) {
+  Open("settings");
+  for (int i = 0; i < 20 && FocusedPath().find("btnVibrationOn") == std::string::npos; ++i) Run("key tab");
+  ASSERT_NE(FocusedPath().find("btnVibrationOn"), std::string::npos);
+  Run("key space");
+  EXPECT_EQ(engine::Prefs().GetInt("vibrationStatus"), 0);
+  EXPECT_NE(FocusedPath().find("btnVibrationOff"), std::string::npos) << "the focus moves to the switch's other half";
+  Run("key space");
+  EXPECT_EQ(engine::Prefs().GetInt("vibrationStatus"), 1);
+  EXPECT_NE(FocusedPath().find("btnVibrationOn"), std::string::npos);
+}
+
+TEST_F(KeysTest, TabReachesEveryRowOfAListAndScrollsItIntoView) {
+  ChooseFirstCategory(2);
+  Open("gameQuiz");
+  auto* quiz = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
+  ASSERT_NE(quiz, nullptr);
+  for (int turn = 0; turn < 5; ++turn) {
+    Run("key " + std::to_string(quiz->selectedCard));
+    Run("wait 1.6");
+  }
+  Run("wait 1.6");
+  Run("click btnContinue");
+  driver_.Settle();
+  ASSERT_EQ(Scene(), "gameQuizResult");
+  std::set<std::string> rows;
+  for (int i = 0; i < 40; ++i) {
+    Run("key tab");
+    engine::GameObject* focused = engine::Engine::Get().FocusedButton();
+    ASSERT_NE(focused, nullptr);
+    const engine::Rect r = focused->WorldRect();
+    EXPECT_EQ(engine::Engine::Get().HitTestButton({r.x + r.w / 2, r.y + r.h / 2}), focused)
+        << focused->Path() << " is scrolled into view";
+    const std::string path = focused->Path();
+    for (int row = 1; row <= 5; ++row)
+      if (path.find("wordRowPrefab" + std::to_string(row) + "/") != std::string::npos) rows.insert(path);
+  }
+  EXPECT_GE(rows.size(), 5u) << "every word of the set can be reached";
+}
+
+TEST_F(KeysTest, TheArrowsScrollAListWithoutButtons) {
+  Open("start");  // builds the missions
+  Open("missions");
+  auto* scroll = engine::Find("panelScroll")->GetComponent<engine::ScrollRect>();
+  EXPECT_FLOAT_EQ(scroll->normalizedPosition().x, 0);
+  for (int i = 0; i < 4 && FocusedPath().find("panelScroll") == std::string::npos; ++i) Run("key tab");
+  ASSERT_NE(FocusedPath().find("panelScroll"), std::string::npos) << "the list is a stop of the focus";
+  Run("key right");
+  EXPECT_GT(scroll->normalizedPosition().x, 0);
+  for (int i = 0; i < 40; ++i) Run("key right");
+  EXPECT_FLOAT_EQ(scroll->normalizedPosition().x, 1) << "the arrows reach the end of the list";
+  Run("key left");
+  EXPECT_LT(scroll->normalizedPosition().x, 1);
+}
+
 TEST_F(KeysTest, AFallingWordsSetIsWonWithTheArrowAndNumberKeys) {
   ChooseFirstCategory(Section::Fall);
   Open("gameFall");
