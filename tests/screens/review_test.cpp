@@ -52,6 +52,19 @@ class ReviewTest : public ScreenTest {
   const engine::AnswerRow& LastAnswer() { return AnswerHistory::Answers().back(); }
 };
 
+// Whichever way a turn asks (pictures or names), the digit keys pick as in the quizzes.
+TEST_F(ReviewTest, TheDigitKeysPickTheChoices) {
+  for (int wordID : {3, 7, 12}) Answer(wordID, answer_mode::learn, true, 2);
+  Open("review");
+  for (int turn = 0; turn < 3; ++turn) {
+    Run("key " + std::to_string(Review().rightChoice));
+    Run("wait 1.3");
+    ASSERT_FALSE(AnswerHistory::Answers().empty());
+    EXPECT_TRUE(LastAnswer().mode.starts_with("review") && LastAnswer().right) << "turn " << turn;
+  }
+  EXPECT_TRUE(Visible("checkpoint"));
+}
+
 TEST_F(ReviewTest, ThreeDueWordsPlayToTheCheckpointAndMoveUpABox) {
   for (int wordID : {3, 7, 12}) Answer(wordID, answer_mode::learn, true, 2);
   Answer(20, answer_mode::learn, true, 0);  // due only tomorrow
