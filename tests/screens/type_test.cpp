@@ -150,9 +150,10 @@ TEST_F(TypeTest, NamesAreSpeltLetterByLetterSpacesAndAccentsIncluded) {
     EXPECT_EQ(GlobalsManager::GetWordName(WordAt(7)), c.name) << "the name is trimmed and written back";
     const bool hasSpace = std::string(c.name).find(' ') != std::string::npos;
     EXPECT_EQ(Type().letters.find(U' ') != std::u32string::npos, hasSpace) << "a space is a letter with its own button";
-    if (hasSpace)
+    if (hasSpace) {
       EXPECT_EQ(engine::Find("panelContent/" + Button(" "))->Find("txtLetter")->GetComponent<engine::Text>()->text, "\u2423")
           << "the space's button shows a visible sign";
+    }
     Spell(c.name);
     Run("wait " + std::to_string(kCheckpointSeconds));
     EXPECT_TRUE(Visible("checkpoint"));
