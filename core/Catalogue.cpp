@@ -13,7 +13,7 @@
 #include "core/CatalogueData.h"
 #include "core/GlobalsManager.h"
 #include "core/Packages.h"
-#include "engine/Cloud.h"
+#include "core/UsageAnalytics.h"
 #include "engine/Log.h"
 
 namespace {
@@ -158,7 +158,7 @@ bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\n\v\f
 
 void SendFirstBuildProperties() {
   for (const char* property : {"learnCount", "fallCount", "quizCount", "typeCount", "missionCount"})
-    engine::Cloud::Analytics().SetUserProperty(property, "0");
+    UsageAnalytics::SetProgressProperty(property, "0");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/GlobalsManager.h"
+#include "core/UsageAnalytics.h"
 #include "core/Wallet.h"
 #include "engine/Cloud.h"
 #include "engine/Engine.h"
@@ -39,7 +40,7 @@ std::optional<int> ParseFreeCoins(std::string_view text, int balance) {
 void GrantFreeCoins(int storedBalance, int coins) {
   Wallet::SetCoins(storedBalance);
   Wallet::AddCoins(coins);
-  engine::Cloud::Analytics().SetUserProperty("totalCoins", std::to_string(GlobalsManager::totalCoins));
+  UsageAnalytics::SetProgressProperty("totalCoins", std::to_string(GlobalsManager::totalCoins));
   GlobalsManager::UnsubscribeTopic(kFreeCoinsTopic);
   engine::LoadScene("start");
 }

@@ -5,8 +5,8 @@
 #include "core/BuiltIn.h"
 #include "core/Counts.h"
 #include "core/GlobalsManager.h"
+#include "core/UsageAnalytics.h"
 #include "core/Wallet.h"
-#include "engine/Cloud.h"
 #include "engine/Messages.h"
 
 namespace {
@@ -50,7 +50,7 @@ void AdvanceMasterGamer() {
 }
 
 void ReportMissionCount() {
-  engine::Cloud::Analytics().SetUserProperty("missionCount", std::to_string(GlobalsManager::GetMissionCompletedCount()));
+  UsageAnalytics::SetProgressProperty("missionCount", std::to_string(GlobalsManager::GetMissionCompletedCount()));
 }
 
 }  // namespace

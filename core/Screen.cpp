@@ -5,13 +5,13 @@
 
 #include "core/GlobalsManager.h"
 #include "core/Translation.h"
+#include "core/UsageAnalytics.h"
 #include "core/WordMedia.h"
-#include "engine/Cloud.h"
 #include "engine/Engine.h"
 
 void Screen::Start() {
   const std::string event = ScreenEvent();
-  if (!event.empty() && GlobalsManager::useCloudServices) engine::Cloud::Analytics().LogEvent(event);
+  if (!event.empty()) UsageAnalytics::LogScreenEvent(event);
   OpenScreen();
 }
 

@@ -5,8 +5,8 @@
 #include "core/Codes.h"
 #include "core/GlobalsManager.h"
 #include "core/SoundManager.h"
+#include "core/UsageAnalytics.h"
 #include "core/Wallet.h"
-#include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Messages.h"
 #include "engine/Object.h"
@@ -127,7 +127,7 @@ void GameFrame::ShowCheckpoint(int gain, bool doubled) {
 void GameFrame::ReportWordsDone() {
   if (Rules().userProperty.empty()) return;
   int done = GlobalsManager::GetGameWordsCount(Rules().gameType, 0, 1);
-  engine::Cloud::Analytics().SetUserProperty(Rules().userProperty, std::to_string(done));
+  UsageAnalytics::SetProgressProperty(Rules().userProperty, std::to_string(done));
 }
 
 void GameFrame::OpenRewardPanel() {

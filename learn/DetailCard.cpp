@@ -10,8 +10,8 @@
 #include "core/ReviewWords.h"
 #include "core/SoundManager.h"
 #include "core/Translation.h"
+#include "core/UsageAnalytics.h"
 #include "core/WordMedia.h"
-#include "engine/Cloud.h"
 #include "engine/Messages.h"
 #include "engine/Registry.h"
 #include "engine/WallClock.h"
@@ -222,7 +222,7 @@ void DetailCard::SaveShownList() const {
 }
 
 void DetailCard::LogEvent(const std::string& event) const {
-  if (analyticsEvents && GlobalsManager::useCloudServices) engine::Cloud::Analytics().LogEvent(event);
+  if (analyticsEvents) UsageAnalytics::LogCardEvent(event);
 }
 
 MOTMOT_REGISTER(DetailCard) {

@@ -3,7 +3,7 @@
 
 #include "core/AnswerHistory.h"
 #include "core/Translation.h"
-#include "engine/Cloud.h"
+#include "core/UsageAnalytics.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "learn/PictureScene.h"
@@ -13,7 +13,7 @@ void LearnPremiumManager::OpenScreen() {
   activeSceneName = engine::Engine::Get().ActiveSceneName();
   GlobalsManager::practiceMorePremium =
       GlobalsManager::GetPremiumWordsCount(group) - GlobalsManager::GetPremiumLearnWordsCount(group) == 0 ? 1 : 0;
-  if (GlobalsManager::useCloudServices) engine::Cloud::Analytics().SetCurrentScreen("LearnPremium", "MyScreens");
+  UsageAnalytics::ReportScreen("LearnPremium", "MyScreens");
   progressBar->rect.sizeDelta.x = 0;
   panelAction->SetActive(false);
   seqLearnt = NextWordSequence();

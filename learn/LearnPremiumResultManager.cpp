@@ -2,7 +2,7 @@
 #include "learn/LearnPremiumResultManager.h"
 
 #include "core/Translation.h"
-#include "engine/Cloud.h"
+#include "core/UsageAnalytics.h"
 #include "engine/Engine.h"
 #include "engine/Messages.h"
 
@@ -18,7 +18,7 @@ int VisitCount() { return static_cast<int>(GlobalsManager::wordPremiumLearntList
 
 void LearnPremiumResultManager::OpenScreen() {
   activeSceneName = engine::Engine::Get().ActiveSceneName();
-  if (GlobalsManager::useCloudServices) engine::Cloud::Analytics().SetCurrentScreen("LearnResult", "MyScreens");
+  UsageAnalytics::ReportScreen("LearnResult", "MyScreens");
   ShowVisitCount();
   ShowWordsLeft();
   ShowLearntShare();

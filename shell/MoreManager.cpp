@@ -2,7 +2,7 @@
 #include "shell/MoreManager.h"
 
 #include "core/GlobalsManager.h"
-#include "engine/Cloud.h"
+#include "core/UsageAnalytics.h"
 #include "engine/Engine.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -34,12 +34,12 @@ void MoreManager::AddRow(int index, int appID) {
 }
 
 void MoreManager::DownloadApp(int appID) {
-  if (GlobalsManager::useCloudServices) engine::Cloud::Analytics().LogEvent("actionDownload", "app", "yes");
+  UsageAnalytics::LogAction("actionDownload", "app", "yes");
   GlobalsManager::OpenStorePage(appID);
 }
 
 void MoreManager::ClickNotNow(int appID) {
-  if (GlobalsManager::useCloudServices) engine::Cloud::Analytics().LogEvent("actionDownload", "app", "no");
+  UsageAnalytics::LogAction("actionDownload", "app", "no");
   if (engine::GameObject* row = gameObject()->scene()->Find("prefabApp" + std::to_string(appID))) row->SetActive(false);
 }
 

@@ -2,8 +2,8 @@
 #include "shell/PrizesManager.h"
 
 #include "core/GlobalsManager.h"
+#include "core/UsageAnalytics.h"
 #include "core/Wallet.h"
-#include "engine/Cloud.h"
 #include "engine/Registry.h"
 #include "engine/Services.h"
 
@@ -51,7 +51,7 @@ void PrizesManager::OpenTwitter() { Claim(Twitter()); }
 // already taken pays nothing again.
 void PrizesManager::Claim(const Prize& prize) {
   if (prize.claimKey.Read() != 0) return;
-  if (GlobalsManager::useCloudServices) engine::Cloud::Analytics().LogEvent("openedPrize", prize.network, 1);
+  UsageAnalytics::LogAction("openedPrize", prize.network, 1);
   engine::PlatformServices().OpenURL(prize.address);
   prize.claimKey.Write(1);
   prize.button->GetComponent<engine::Button>()->interactable = false;

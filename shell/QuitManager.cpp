@@ -2,7 +2,7 @@
 #include "shell/QuitManager.h"
 
 #include "core/GlobalsManager.h"
-#include "engine/Cloud.h"
+#include "core/UsageAnalytics.h"
 #include "engine/Random.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -30,12 +30,12 @@ void QuitManager::Promote(int appID) {
 }
 
 void QuitManager::DownloadApp(int appID) {
-  if (GlobalsManager::useCloudServices) engine::Cloud::Analytics().LogEvent("actionAds", "quitAd", "yes");
+  UsageAnalytics::LogAction("actionAds", "quitAd", "yes");
   GlobalsManager::OpenStorePage(appID);
 }
 
 void QuitManager::ClickNotNow() {
-  if (GlobalsManager::useCloudServices) engine::Cloud::Analytics().LogEvent("actionAds", "quitAd", "no");
+  UsageAnalytics::LogAction("actionAds", "quitAd", "no");
   panelOther->SetActive(false);
 }
 

@@ -2,7 +2,7 @@
 #include "shell/RateManager.h"
 
 #include "core/GlobalsManager.h"
-#include "engine/Cloud.h"
+#include "core/UsageAnalytics.h"
 #include "engine/Registry.h"
 
 void RateManager::OpenScreen() {
@@ -12,7 +12,7 @@ void RateManager::OpenScreen() {
 // An option other than the three known ones changes nothing and keeps the dialog open.
 void RateManager::RateHandler(std::string rateOption) {
   if (rateOption != "yes" && rateOption != "maybe" && rateOption != "no") return;
-  if (GlobalsManager::useCloudServices) engine::Cloud::Analytics().LogEvent("actionRate", "button", rateOption);
+  UsageAnalytics::LogAction("actionRate", "button", rateOption);
   const std::string remind = rateOption == "maybe" ? "maybe" : "no";
   GlobalsManager::rateRemind = remind;
   GlobalsManager::prefsRateRemind.Write(remind);

@@ -5,8 +5,8 @@
 #include "core/Codes.h"
 #include "core/GlobalsManager.h"
 #include "core/ReviewWords.h"
+#include "core/UsageAnalytics.h"
 #include "core/Wallet.h"
-#include "engine/Cloud.h"
 #include "engine/Engine.h"
 #include "engine/Messages.h"
 #include "engine/PrefStore.h"
@@ -33,8 +33,6 @@ int RateReminderStep(int points, int counter) {
   if (points >= 1000 && counter == 3) return 4;
   return 0;
 }
-
-bool AnalyticsEnabled() { return GlobalsManager::useCloudServices; }
 
 std::string AppTitle() { return GlobalsManager::appTitles[GlobalsManager::selectedAppID]; }
 
@@ -80,10 +78,8 @@ void StartManager::ShowStoreProblem() {
 }
 
 void StartManager::LogStartAnalytics() {
-  if (!AnalyticsEnabled()) return;
-  engine::Analytics& analytics = engine::Cloud::Analytics();
-  analytics.SetUserProperty("appName", AppTitle());
-  analytics.SetUserProperty("appVersion", GlobalsManager::appVersion);
+  UsageAnalytics::SetStartProperty("appName", AppTitle());
+  UsageAnalytics::SetStartProperty("appVersion", GlobalsManager::appVersion);
 }
 
 void StartManager::ReadRateReminder() {
@@ -127,11 +123,9 @@ void StartManager::ReadSwitches() {
 }
 
 void StartManager::SetCountProperties() {
-  if (!AnalyticsEnabled()) return;
-  engine::Analytics& analytics = engine::Cloud::Analytics();
-  analytics.SetUserProperty("totalCoins", std::to_string(GlobalsManager::totalCoins));
-  analytics.SetUserProperty("prizeCount", std::to_string(GlobalsManager::countPrizes));
-  analytics.SetUserProperty("learnCount", std::to_string(GlobalsManager::GetLearntWordsCount(0)));
+  UsageAnalytics::SetStartProperty("totalCoins", std::to_string(GlobalsManager::totalCoins));
+  UsageAnalytics::SetStartProperty("prizeCount", std::to_string(GlobalsManager::countPrizes));
+  UsageAnalytics::SetStartProperty("learnCount", std::to_string(GlobalsManager::GetLearntWordsCount(0)));
 }
 
 void StartManager::ShowProgressRows() {
@@ -264,14 +258,14 @@ void StartManager::RestartListen() {
 }
 
 void StartManager::ClickShareButton(std::string message) {
-  if (AnalyticsEnabled()) engine::Cloud::Analytics().LogEvent("actionShare", "button", "start");
+  UsageAnalytics::LogAction("actionShare", "button", "start");
   std::string link = kStoreWebPage + AppPackageId() + "&referrer=utm_source%3Dappshare";
   engine::PlatformServices().Share(AppTitle(), AppTitle() + ". " + engine::Tr(message) + " : " + link);
   GlobalsManager::ProcessMissionValue(5, 1);
 }
 
 void StartManager::ClickRateButton() {
-  if (AnalyticsEnabled()) engine::Cloud::Analytics().LogEvent("actionRate", "button", "start");
+  UsageAnalytics::LogAction("actionRate", "button", "start");
   GlobalsManager::OpenRateUrl();
 }
 

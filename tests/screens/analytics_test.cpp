@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ScreenTest.h"
+#include "core/UsageAnalytics.h"
 
 namespace {
 
@@ -32,6 +33,16 @@ TEST_F(ScreenEventTest, FollowsTheCloudSwitch) {
       EXPECT_EQ(Logged(std::string("event ") + c.event), on);
     }
   }
+}
+
+// The one rule of which calls wait for the cloud services.
+TEST(UsageAnalyticsRule, WhichCallsWaitForTheCloud) {
+  using Call = UsageAnalytics::Call;
+  const std::pair<Call, bool> rule[] = {
+      {Call::ScreenEvent, true},  {Call::CurrentScreen, true}, {Call::ActionEvent, true},
+      {Call::StartProperty, true}, {Call::CardEvent, false},   {Call::ProgressProperty, false},
+  };
+  for (auto [call, needsCloud] : rule) EXPECT_EQ(UsageAnalytics::NeedsCloud(call), needsCloud) << static_cast<int>(call);
 }
 
 }  // namespace

@@ -200,6 +200,19 @@ TEST_F(GameResultTest, BlankNamesLeaveNoGapTheTenthLineSitsAt290) {
   EXPECT_FALSE(AnySceneRequested());
 }
 
+// The detail card's two events are sent whatever the cloud switch says; the
+// screen's own event waits for the cloud.
+TEST_F(GameResultTest, TheCardsEventsAreSentWithTheCloudOffAndTheScreenEventIsNot) {
+  GlobalsManager::useCloudServices = false;
+  PlayedSet(kQuiz, 1, 5);
+  Open("gameQuizResult");
+  OpenCard(2);
+  Run("click btnFavorite");
+  EXPECT_TRUE(Logged("event showTranslations"));
+  EXPECT_TRUE(Logged("event favoriteHandler"));
+  EXPECT_FALSE(Logged("event sceneQuizResult"));
+}
+
 TEST_F(GameResultTest, TheFavouriteToggleIsSavedAtOnceAndAnyNonZeroStateCountsAsFavourite) {
   GlobalsManager::useCloudServices = true;
   WordAt(5).favoriteStatus = 2;
