@@ -8,6 +8,9 @@
 
 namespace {
 
+// The missions that follow the points total, told the new total in this order.
+constexpr int kPointMissions[] = {2, 4, 8, 13};
+
 int Bounded(long long value) {
   return static_cast<int>(std::clamp<long long>(value, 0, std::numeric_limits<int>::max()));
 }
@@ -38,7 +41,10 @@ void Wallet::ReadStored() {
 
 int Wallet::StoredCoins() { return Readable(GlobalsManager::prefsTotalCoins.Read()); }
 
-void Wallet::AddPoints(long long gain) { StorePoints(Bounded(static_cast<long long>(GlobalsManager::points) + gain)); }
+void Wallet::AddPoints(long long gain) {
+  StorePoints(Bounded(static_cast<long long>(GlobalsManager::points) + gain));
+  for (int missionID : kPointMissions) GlobalsManager::ProcessMissionValue(missionID, GlobalsManager::points);
+}
 
 void Wallet::AddCoins(long long coins) {
   StoreCoins(Bounded(static_cast<long long>(GlobalsManager::totalCoins) + coins));

@@ -15,6 +15,7 @@ class Wallet {
   // screen has read the store).
   static int StoredCoins();
 
+  // Adds points and tells the point missions the new total, wherever points are won.
   static void AddPoints(long long gain);
   static void AddCoins(long long coins);
   // Sets the balance (the version marker's first coins).

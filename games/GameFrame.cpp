@@ -14,8 +14,6 @@
 namespace {
 constexpr float kCheckpointShownY = -750;
 constexpr float kPointsShownX = 100;
-// Point missions told the new total at every checkpoint, in this order.
-constexpr int kPointMissions[] = {2, 4, 8, 13};
 }  // namespace
 
 void GameFrame::OpenScreen() {
@@ -107,9 +105,8 @@ bool GameFrame::SetCompletesCategory() const {
 }
 
 void GameFrame::PayCheckpoint(int gain) {
-  Wallet::AddPoints(gain);
   GlobalsManager::ProcessMissionIncrement(Rules().missionID, gain);
-  for (int missionID : kPointMissions) GlobalsManager::ProcessMissionValue(missionID, GlobalsManager::points);
+  Wallet::AddPoints(gain);
   ShowCoins();
 }
 

@@ -421,6 +421,7 @@ TEST_F(PlayPremiumTest, ThirdFindFillsThreeFifthsAndTheFifthReachesTheCheckpoint
   EXPECT_EQ(TextOf("txtPoints"), "+10  points");
   EXPECT_EQ(TextOf("txtCheckpoint"), "Checkpoint \nCongratulations!");
   EXPECT_EQ(engine::Prefs().GetInt("points"), 50);
+  EXPECT_EQ(GlobalsManager::missionList[1]->currentValue, 50) << "the point missions count picture-scene points";
   int played = 0;
   for (const auto& w : GlobalsManager::wordPremiumList) played += StoredPremium(w->wordID, "playStatus");
   EXPECT_EQ(played, 5);
