@@ -104,7 +104,7 @@ void GameFallManager::StartGame() {
   StartRoutine(StartCounter());
 }
 
-// One tick a second: the counter, then "Go!" for a second, then the first turn.
+// One tick a second: the counter counts down 3, 2, 1, then "Go!" for a second, then the first turn.
 engine::Routine GameFallManager::StartCounter() {
   int t = startCounterTime;
   while (t >= 0) {

@@ -39,7 +39,7 @@ class GameFallManager : public GameFrame {
   engine::Vec2 imgWord2Start{580, -380};
   engine::Sequence seqWordMove = engine::Sequence::None();
   engine::Sequence seqDisappear = engine::Sequence::None();
-  int startCounterTime = 1;
+  int startCounterTime = 3;
   // True from the moment a turn's pictures run until its one outcome (a touch or the end zone).
   bool turnOpen = false;
 

@@ -37,7 +37,7 @@ def main():
     game.run("click btnFall")
     game.run("expect-scene gameFall")
     game.run(f"screenshot {out}/2-countdown.png")
-    game.run("wait 2.1")
+    game.run("wait 4.1")
     game.run(f"screenshot {out}/3-turn.png")
     right, wrong = pictures(game, ids)
     game.run("click " + wrong)

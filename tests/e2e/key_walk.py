@@ -101,7 +101,7 @@ def main():
     # A falling-words set: up for the upper picture, down for the lower.
     press(game, "btnFall")
     game.run("expect-scene gameFall")
-    game.run("wait 2.1")
+    game.run("wait 4.1")
     for turn in range(5):
         asked = game.run("text txtWord")[0].removesuffix(" ?")
         upper = words[word_of_picture(game, "imgWord1")]["fr"].strip() == asked

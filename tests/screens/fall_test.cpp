@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kCountdownSeconds = 2.05;  // "1", then "Go!" for a second
+constexpr double kCountdownSeconds = 4.05;  // "3", "2", "1", then "Go!" for a second
 constexpr double kNextTurnSeconds = 0.55;
 constexpr double kWrongSeconds = 0.75;
 
@@ -62,24 +62,26 @@ class FallTest : public ScreenTest {
   }
 };
 
-TEST_F(FallTest, TheStartCountdownTicksTwiceAndTheFirstTurnRunsTwoPicturesOfTheSet) {
+TEST_F(FallTest, TheStartCountdownShowsThreeTwoOneGoAndTheFirstTurnRunsTwoPicturesOfTheSet) {
   GlobalsManager::useCloudServices = true;
   Open("gameFall");
   EXPECT_EQ(GlobalsManager::selectedGameType, 1);
   EXPECT_EQ(GlobalsManager::selectedSection, 3);
   EXPECT_TRUE(Logged("event sceneFall"));
   EXPECT_EQ(TextOf("txtBar"), "0 / 5");
-  EXPECT_EQ(TextOf("txtCounter"), "1");
+  EXPECT_EQ(TextOf("txtCounter"), "3");
   EXPECT_TRUE(Visible("imgCounter"));
   EXPECT_FALSE(Visible("imgWord1") || Visible("imgWord2") || Visible("txtPanel"));
-  Run("wait 1");
-  EXPECT_EQ(TextOf("txtCounter"), "Go!");
-  EXPECT_FALSE(Visible("imgWord1"));
+  for (const char* shown : {"2", "1", "Go!"}) {
+    Run("wait 1");
+    EXPECT_EQ(TextOf("txtCounter"), shown);
+    EXPECT_FALSE(Visible("imgWord1"));
+  }
   Run("wait 1.05");
 
   GameFallManager& fall = Fall();
   EXPECT_FALSE(Visible("imgCounter"));
-  EXPECT_EQ(audio_->PlayedClips(), (std::vector<std::string>{"sounds/tick", "sounds/tick"}));
+  EXPECT_EQ(audio_->PlayedClips(), std::vector<std::string>(4, "sounds/tick"));
   EXPECT_EQ(TextOf("txtWord"), GlobalsManager::GetWordName(WordAt(fall.targetWord)) + " ?");
   EXPECT_EQ(Picture(AskedName()), PictureOf(fall.targetWord));
   EXPECT_EQ(Picture(DecoyName()), PictureOf(fall.fakeWord));

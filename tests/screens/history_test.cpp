@@ -109,7 +109,7 @@ TEST_F(HistoryScreenTest, EachTapOnATargetAnswersTheObjectAskedFor) {
 TEST_F(HistoryScreenTest, FallingWordsRecordsTheRightTouchTheWrongTouchAndTheMissedWord) {
   ChooseFirstCategory(3);
   Open("gameFall");
-  Run("wait 2.05");
+  Run("wait 4.05");
   auto* fall = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameFallManager>();
   const auto asked = [fall] { return std::string(fall->leftRight == 0 ? "imgWord1" : "imgWord2"); };
   const auto decoy = [fall] { return std::string(fall->leftRight == 0 ? "imgWord2" : "imgWord1"); };
@@ -124,7 +124,7 @@ TEST_F(HistoryScreenTest, FallingWordsRecordsTheRightTouchTheWrongTouchAndTheMis
   EXPECT_EQ(AnswersInFile().back(), Row(second, "fall", false, kNow + 4));
 
   Open("gameFall");
-  Run("wait 2.05");
+  Run("wait 4.05");
   fall = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameFallManager>();
   const int missed = fall->targetWord;
   for (int tenths = 0; fall->turnOpen && tenths < 100; ++tenths) Run("wait 0.1");

@@ -230,7 +230,7 @@ TEST_F(KeysTest, TheArrowsScrollAListWithoutButtons) {
 TEST_F(KeysTest, AFallingWordsSetIsWonWithTheArrowAndNumberKeys) {
   ChooseFirstCategory(Section::Fall);
   Open("gameFall");
-  Run("wait 2.05");  // the start countdown
+  Run("wait 4.05");  // the start countdown
   auto* fall = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameFallManager>();
   ASSERT_NE(fall, nullptr);
   std::set<std::string> used;
