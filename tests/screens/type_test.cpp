@@ -208,7 +208,8 @@ TEST_F(TypeTest, EveryLetterPressedPulsesAsTheVibrationHintSays) {
   Open("gameType");
   Press("c");
   EXPECT_EQ(services_->haptics, 1) << "a right letter pulses";
-  Press(WrongLetter());
+  Press("t");
+  EXPECT_EQ(Type().currentPos, 1) << "t is wrong after c";
   EXPECT_EQ(services_->haptics, 2) << "a wrong letter pulses";
 }
 
