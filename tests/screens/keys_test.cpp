@@ -28,6 +28,19 @@ class KeysTest : public ScreenTest {
     engine::GameObject* o = engine::Engine::Get().FocusedButton();
     return o ? o->Path() : "";
   }
+  // A quiz set won with the number keys, up to its checkpoint's buttons.
+  void WinQuizWithTheNumberKeys() {
+    ChooseFirstCategory(2);
+    Open("gameQuiz");
+    auto* quiz = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
+    ASSERT_NE(quiz, nullptr);
+    for (int turn = 0; turn < 5; ++turn) {
+      Run("key " + std::to_string(quiz->selectedCard));
+      EXPECT_TRUE(Visible("correct")) << "turn " << turn;
+      Run("wait 1.6");
+    }
+    Run("wait 1.6");
+  }
   std::vector<std::string> Pronunciations() const {
     std::vector<std::string> played;
     for (const std::string& clip : audio_->PlayedClips())
@@ -139,29 +152,12 @@ TEST_F(KeysTest, FlashCardsArePagedAndHeardWithKeysUpToTheResult) {
 }
 
 TEST_F(KeysTest, AQuizSetIsWonWithTheNumberKeys) {
-  ChooseFirstCategory(2);
-  Open("gameQuiz");
-  auto* quiz = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
-  ASSERT_NE(quiz, nullptr);
-  for (int turn = 0; turn < 5; ++turn) {
-    Run("key " + std::to_string(quiz->selectedCard));
-    EXPECT_TRUE(Visible("correct")) << "turn " << turn;
-    Run("wait 1.6");
-  }
-  Run("wait 1.6");
+  WinQuizWithTheNumberKeys();
   EXPECT_TRUE(Visible("checkpoint"));
 }
 
 TEST_F(KeysTest, AfterTheCheckpointReturnGoesOnThroughContinueNotBack) {
-  ChooseFirstCategory(2);
-  Open("gameQuiz");
-  auto* quiz = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
-  ASSERT_NE(quiz, nullptr);
-  for (int turn = 0; turn < 5; ++turn) {
-    Run("key " + std::to_string(quiz->selectedCard));
-    Run("wait 1.6");
-  }
-  Run("wait 1.6");
+  WinQuizWithTheNumberKeys();
   ASSERT_TRUE(Visible("btnContinue"));
   Run("key return");
   EXPECT_EQ(FocusedPath(), "checkpoint/btnContinue") << "the first Return shows the ring on the panel's main button";
@@ -185,15 +181,7 @@ TEST_F(KeysTest, SpaceOnASwitchKeepsTheFocusOnTheSwitch) {
 }
 
 TEST_F(KeysTest, TabReachesEveryRowOfAListAndScrollsItIntoView) {
-  ChooseFirstCategory(2);
-  Open("gameQuiz");
-  auto* quiz = engine::Engine::Get().ActiveScene()->FindBehaviourOfType<GameQuizManager>();
-  ASSERT_NE(quiz, nullptr);
-  for (int turn = 0; turn < 5; ++turn) {
-    Run("key " + std::to_string(quiz->selectedCard));
-    Run("wait 1.6");
-  }
-  Run("wait 1.6");
+  WinQuizWithTheNumberKeys();
   Run("click btnContinue");
   driver_.Settle();
   ASSERT_EQ(Scene(), "gameQuizResult");
