@@ -133,6 +133,7 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   pressedButton_ = nullptr;
   focus_.Clear();
   textEntry_ = false;
+  timeScale_ = 1;
   PrepareSceneForInterface(*scene);
   std::unique_ptr<Scene> old = std::move(scene_);
   scene_ = std::move(scene);
@@ -154,8 +155,10 @@ bool Engine::GetKeyDown(Key key) const {
 
 void Engine::Step(double dt) {
   ++frame_;
-  deltaTime_ = dt;
-  time_ += dt;
+  unscaledDeltaTime_ = dt;
+  deltaTime_ = dt * timeScale_;
+  time_ += deltaTime_;
+  frameRequested_ = false;
   SetTweenClock(time_);
   backThisFrame_ = backQueued_;
   backQueued_ = false;
@@ -212,11 +215,12 @@ int Engine::RunningRoutineCount() const {
 }
 
 std::optional<double> Engine::NextRoutineWake() const {
+  if (timeScale_ <= 0) return std::nullopt;  // no routine wakes while the clock is held
   std::optional<double> next;
   for (const auto& r : routines_) {
     if (r->cancelled || r->routine.Done()) continue;
     Routine& routine = const_cast<Routine&>(r->routine);
-    double wait = routine.Promise().waitFrame ? 0 : std::max(0.0, routine.Promise().wakeAt - time_);
+    double wait = routine.Promise().waitFrame ? 0 : std::max(0.0, routine.Promise().wakeAt - time_) / timeScale_;
     next = next ? std::min(*next, wait) : wait;
   }
   return next;
@@ -408,7 +412,9 @@ void Engine::Reset() {
   requestedScenes_.clear();
   pressedButton_ = nullptr;
   focus_.Clear();
-  time_ = deltaTime_ = 0;
+  time_ = deltaTime_ = unscaledDeltaTime_ = 0;
+  timeScale_ = 1;
+  away_ = false;
   frame_ = 0;
   sceneLoads_ = 0;
   sceneStarted_ = false;

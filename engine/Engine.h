@@ -62,10 +62,23 @@ class Engine {
   // True once the active scene has had its first frame (its behaviours' Start).
   bool SceneStarted() const { return sceneStarted_; }
 
-  // Runs one frame that advances the clock by `dt` seconds.
+  // Runs one frame that advances the clock by `dt` seconds (times the time scale).
   void Step(double dt);
   double Time() const { return time_; }
   double DeltaTime() const { return deltaTime_; }
+  // The real seconds of this frame, whatever the time scale.
+  double UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+  // How fast the clock of tweens and routines runs: 0 holds a screen still (a game
+  // paused while the window is away), 1 is real time. A scene change resets it to 1.
+  void SetTimeScale(double scale) { timeScale_ = scale; }
+  double TimeScale() const { return timeScale_; }
+  // True while the window is hidden or has lost the focus (set by the platform).
+  void SetAway(bool away) { away_ = away; }
+  bool Away() const { return away_; }
+  // Asks the window loop for another frame soon even when nothing moves (a
+  // countdown counted in real time while the clock is held); for this frame.
+  void RequestFrame() { frameRequested_ = true; }
+  bool FrameRequested() const { return frameRequested_; }
   long long FrameCount() const { return frame_; }
 
   // Input, in canvas units with y up. A click is a press and a release on the
@@ -150,6 +163,10 @@ class Engine {
   int sceneLoads_ = 0;
   bool sceneStarted_ = false;
   double time_ = 0;
+  double timeScale_ = 1;
+  double unscaledDeltaTime_ = 0;
+  bool away_ = false;
+  bool frameRequested_ = false;
   double deltaTime_ = 0;
   long long frame_ = 0;
   bool backQueued_ = false;

@@ -46,6 +46,7 @@ const GameRules& GameFallManager::Rules() const {
       .backKeyResultAtCheckpoint = true,
       .finishSoundAfterTexts = false,
       .backShownAfterWin = false,
+      .pausesWhenAway = true,
   };
   return rules;
 }

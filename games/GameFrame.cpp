@@ -1,6 +1,8 @@
 // The shared game frame: progress bar, checkpoint, reward panel, continue with coins, exits.
 #include "games/GameFrame.h"
 
+#include <cmath>
+
 #include "core/AnswerHistory.h"
 #include "core/Codes.h"
 #include "core/GlobalsManager.h"
@@ -12,6 +14,7 @@
 #include "engine/Object.h"
 
 namespace {
+constexpr double kResumeSeconds = 3;
 constexpr float kCheckpointShownY = -750;
 constexpr float kPointsShownX = 100;
 }  // namespace
@@ -29,8 +32,44 @@ void GameFrame::OpenScreen() {
 }
 
 void GameFrame::UpdateScreen() {
+  if (FollowWindow()) return;
   if (GlobalsManager::getReward && GlobalsManager::resumeReady) ResumeAfterPayment();
   UpdateGame();
+}
+
+bool GameFrame::FollowWindow() {
+  if (!Rules().pausesWhenAway || !panelPause) return false;
+  engine::Engine& engine = engine::Engine::Get();
+  if (engine.Away()) {
+    if (!held_) HoldClock();
+    resumeLeft_ = kResumeSeconds;
+    SetText(txtPause, engine::Tr("Paused"));
+    return true;
+  }
+  if (held_) CountDownToResume();
+  return held_;
+}
+
+// The clock stops (tweens, routines, the time limit) and so does the sound.
+void GameFrame::HoldClock() {
+  held_ = true;
+  engine::Engine::Get().SetTimeScale(0);
+  if (Sounds() && Sounds()->audioSource) Sounds()->audioSource->Stop();
+  panelPause->SetActive(true);
+}
+
+// 3, 2, 1 in real seconds, then the clock runs again.
+void GameFrame::CountDownToResume() {
+  engine::Engine& engine = engine::Engine::Get();
+  resumeLeft_ -= engine.UnscaledDeltaTime();
+  engine.RequestFrame();
+  if (resumeLeft_ > 0) {
+    SetText(txtPause, std::to_string(static_cast<int>(std::ceil(resumeLeft_))));
+    return;
+  }
+  held_ = false;
+  engine.SetTimeScale(1);
+  panelPause->SetActive(false);
 }
 
 void GameFrame::OnBackKey() { LoadScene(BackKeyScene()); }

@@ -24,6 +24,7 @@ struct GameRules {
   bool backKeyResultAtCheckpoint;  // the back key leads to "result" while the checkpoint shows
   bool finishSoundAfterTexts;      // the finish sound plays once the checkpoint texts are set
   bool backShownAfterWin;          // the win animation shows "btnBack" again
+  bool pausesWhenAway = false;     // a timed game: held while the window is away
 };
 
 class GameFrame : public Screen {
@@ -44,6 +45,8 @@ class GameFrame : public Screen {
   engine::GameObject* btnContinue = nullptr;
   engine::GameObject* txtCoins = nullptr;  // the coin balance, where the scene shows it
   engine::GameObject* txtCoinsCount = nullptr;  // the reward panel's "You have n coins"
+  engine::GameObject* panelPause = nullptr;     // timed games: shown while held
+  engine::GameObject* txtPause = nullptr;
 
   int currentItem = 1;
   // Correct answers that reach the checkpoint: the set's size, at most the game's set count.
@@ -74,7 +77,9 @@ class GameFrame : public Screen {
         .Object("txtPoints", &GameFrame::txtPoints)
         .Object("btnBack", &GameFrame::btnBack)
         .Object("btnContinue", &GameFrame::btnContinue)
-        .OptionalObject("txtCoins", &GameFrame::txtCoins);
+        .OptionalObject("txtCoins", &GameFrame::txtCoins)
+        .OptionalObject("panelPause", &GameFrame::panelPause)
+        .OptionalObject("txtPause", &GameFrame::txtPause);
     return type;
   }
 
@@ -126,4 +131,12 @@ class GameFrame : public Screen {
   void ShowCheckpoint(int gain, bool doubled);
   void ReportWordsDone();
   std::string BackKeyScene() const;
+  // A timed game holds its clock while the window is away and goes on after a
+  // countdown of a few real seconds once it is back. True while held.
+  bool FollowWindow();
+  void HoldClock();
+  void CountDownToResume();
+
+  bool held_ = false;
+  double resumeLeft_ = 0;
 };

@@ -69,6 +69,7 @@ const GameRules& GameTypeManager::Rules() const {
       .backKeyResultAtCheckpoint = false,
       .finishSoundAfterTexts = false,
       .backShownAfterWin = true,
+      .pausesWhenAway = true,
   };
   return rules;
 }

@@ -123,7 +123,8 @@ class FrameLoop {
     engine::Engine& engine = engine::Engine::Get();
     if (engine.HasPendingWork()) return 0;
     std::optional<double> wake = engine.NextRoutineWake();
-    bool moving = drewLastFrame || engine::ActiveTweenCount() > 0 || pointer_.IsDragging() ||
+    bool moving = drewLastFrame || engine.FrameRequested() ||
+                  (engine.TimeScale() > 0 && engine::ActiveTweenCount() > 0) || pointer_.IsDragging() ||
                   (wake && *wake < kFrameSeconds);
     if (!moving && !wake) return std::nullopt;
     double wait = moving ? kFrameSeconds - sinceLastStep : *wake;
@@ -182,6 +183,7 @@ class FrameLoop {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouse_.reset();
         forceRedraw_ = true;
+        FollowWindowState(e.window.event);
         break;
       case SDL_RENDER_DEVICE_RESET:
         window_.ResetTextures();
@@ -190,6 +192,22 @@ class FrameLoop {
       case SDL_RENDER_TARGETS_RESET: forceRedraw_ = true; break;
       default: break;
     }
+  }
+
+  // The engine is told while the window is hidden, minimised or without the focus,
+  // so timed games can pause.
+  void FollowWindowState(Uint8 event) {
+    switch (event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+      case SDL_WINDOWEVENT_HIDDEN:
+      case SDL_WINDOWEVENT_MINIMIZED: shown_ = false; break;
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_EXPOSED: shown_ = true; break;
+      default: return;
+    }
+    engine::Engine::Get().SetAway(!focused_ || !shown_);
   }
 
   void HandleKey(const SDL_KeyboardEvent& key) {
@@ -256,6 +274,8 @@ class FrameLoop {
   std::optional<SDL_FingerID> finger_;
   bool forceRedraw_ = true;
   bool quit_ = false;
+  bool focused_ = true;
+  bool shown_ = true;
 };
 
 }  // namespace

@@ -62,6 +62,32 @@ class FallTest : public ScreenTest {
   }
 };
 
+// Away from the window the pictures stop and the turn is not lost; back, a
+// countdown of three real seconds, then they run on.
+TEST_F(FallTest, AwayFromTheWindowTheTurnHoldsAndGoesOnAfterACountdown) {
+  Open("gameFall");
+  Run("wait " + std::to_string(kCountdownSeconds + 0.5));
+  engine::Engine::Get().SetAway(true);
+  Run("frames 1");  // the frame that finds the window away holds the game
+  const float x = engine::Find("imgWord1")->rect.anchoredPosition.x;
+  Run("wait 30");
+  EXPECT_TRUE(Visible("panelPause"));
+  EXPECT_EQ(TextOf("txtPause"), "Paused");
+  EXPECT_FALSE(Visible("panelReward")) << "the turn is not lost while away";
+  EXPECT_FLOAT_EQ(engine::Find("imgWord1")->rect.anchoredPosition.x, x);
+  engine::Engine::Get().SetAway(false);
+  Run("frames 1");
+  EXPECT_EQ(TextOf("txtPause"), "3");
+  Run("wait 1.5");
+  EXPECT_EQ(TextOf("txtPause"), "2");
+  EXPECT_FLOAT_EQ(engine::Find("imgWord1")->rect.anchoredPosition.x, x) << "held during the countdown";
+  Run("wait 1.6");
+  EXPECT_FALSE(Visible("panelPause"));
+  Run("wait 0.2");
+  EXPECT_NE(engine::Find("imgWord1")->rect.anchoredPosition.x, x) << "the pictures run on";
+  EXPECT_FALSE(Visible("panelReward"));
+}
+
 TEST_F(FallTest, TheStartCountdownShowsThreeTwoOneGoAndTheFirstTurnRunsTwoPicturesOfTheSet) {
   GlobalsManager::useCloudServices = true;
   Open("gameFall");

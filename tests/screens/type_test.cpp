@@ -259,6 +259,25 @@ TEST_F(TypeTest, AWordContinuedBeforeTheNextTickIsNotLostAgainByTheOldTimeLimit)
   EXPECT_TRUE(Visible("checkpoint"));
 }
 
+// The time limit holds while the window is away, and typed letters do nothing.
+TEST_F(TypeTest, TheTimeLimitHoldsWhileTheWindowIsAway) {
+  OnlyUnspelt({1, 2}, "chat");
+  Open("gameType");
+  Run("wait 10.02");
+  EXPECT_EQ(TextOf("txtCounter"), "11");
+  engine::Engine::Get().SetAway(true);
+  Run("wait 40");
+  Run("key c");
+  EXPECT_EQ(Type().currentPos, 0) << "no letter is typed while held";
+  engine::Engine::Get().SetAway(false);
+  Run("wait 3.1");
+  EXPECT_FALSE(Visible("panelPause"));
+  EXPECT_FALSE(Visible("panelReward"));
+  EXPECT_EQ(TextOf("txtCounter"), "11");
+  Run("wait 1");
+  EXPECT_EQ(TextOf("txtCounter"), "10") << "the limit goes on where it stopped";
+}
+
 TEST_F(TypeTest, TheWordIsSettledOnceWhateverEndsAfterItsLastLetter) {
   struct Case {
     const char* what;
