@@ -7,7 +7,7 @@
 
 #include "core/GlobalsManager.h"
 #include "core/Screen.h"
-#include "learn/AssetManager.h"
+#include "widgets/AssetManager.h"
 
 class GameCategoryManager : public Screen {
  public:

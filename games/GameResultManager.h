@@ -10,7 +10,7 @@
 #include "core/GlobalsManager.h"
 #include "core/Screen.h"
 #include "core/SoundManager.h"
-#include "learn/DetailCard.h"
+#include "widgets/DetailCard.h"
 
 // What the two result screens do differently.
 struct ResultRules {

@@ -6,7 +6,7 @@
 
 #include "core/GlobalsManager.h"
 #include "core/Screen.h"
-#include "learn/AssetManager.h"
+#include "widgets/AssetManager.h"
 
 class LearnCategoryManager : public Screen {
  public:

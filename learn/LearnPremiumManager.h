@@ -11,7 +11,7 @@
 #include "core/SoundManager.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
-#include "learn/DetailCard.h"
+#include "widgets/DetailCard.h"
 
 class LearnPremiumManager : public Screen {
  public:

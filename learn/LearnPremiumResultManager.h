@@ -8,7 +8,7 @@
 #include "core/GlobalsManager.h"
 #include "core/Screen.h"
 #include "core/SoundManager.h"
-#include "learn/DetailCard.h"
+#include "widgets/DetailCard.h"
 
 class LearnPremiumResultManager : public Screen {
  public:

@@ -12,7 +12,7 @@
 #include "core/AnswerHistory.h"
 #include "core/Codes.h"
 #include "engine/WallClock.h"
-#include "learn/DetailCard.h"
+#include "widgets/DetailCard.h"
 
 namespace {
 

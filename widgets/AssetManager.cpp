@@ -1,5 +1,5 @@
 // The package retriever and its pop-up (see AssetManager.h).
-#include "learn/AssetManager.h"
+#include "widgets/AssetManager.h"
 
 #include "engine/Engine.h"
 #include "engine/Messages.h"

@@ -1,5 +1,5 @@
 // The translation detail card (see DetailCard.h).
-#include "learn/DetailCard.h"
+#include "widgets/DetailCard.h"
 
 #include <algorithm>
 #include <cstdio>
