@@ -14,10 +14,6 @@ constexpr float kWordVolume = 1.0f;
 constexpr float kSystemVolume = 1.0f;
 }  // namespace
 
-std::string SoundManager::RecordingPath(const std::string& language, int wordID) {
-  return GlobalsManager::resourcePath + "/sounds" + language + "/" + std::to_string(wordID);
-}
-
 void SoundManager::PlayWord(std::string language, int wordID) {
   if (!audioSource) return;
   audioSource->Stop();

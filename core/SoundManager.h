@@ -27,9 +27,6 @@ class SoundManager : public engine::Behaviour {
   // One light haptic pulse, while the vibration switch is on.
   static void Vibrate();
 
-  // The resource path of a word recording: words/soundsfr/17.
-  static std::string RecordingPath(const std::string& language, int wordID);
-
  private:
   const engine::AudioClip& SystemClip(int soundType) const;
 };

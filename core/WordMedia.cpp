@@ -3,7 +3,6 @@
 #include "core/WordMedia.h"
 
 #include "core/GlobalsManager.h"
-#include "core/SoundManager.h"
 #include "engine/AssetPackage.h"
 
 namespace {
@@ -26,6 +25,10 @@ std::string CategoryPackageName(int categoryID) {
   return categoryID == kBuiltInCategory ? "" : "category" + std::to_string(categoryID);
 }
 
+std::string RecordingPath(const std::string& language, int wordID) {
+  return GlobalsManager::resourcePath + "/sounds" + language + "/" + std::to_string(wordID);
+}
+
 engine::Sprite WordPicture(int wordID) {
   if (auto package = PackageOf(wordID)) return package->LoadSprite("images/" + std::to_string(wordID));
   return engine::Resources::LoadSprite(GlobalsManager::resourcePath + "/images/" + std::to_string(wordID));
@@ -33,5 +36,5 @@ engine::Sprite WordPicture(int wordID) {
 
 engine::AudioClip WordRecording(const std::string& language, int wordID) {
   if (auto package = PackageOf(wordID)) return package->LoadClip("sounds" + language + "/" + std::to_string(wordID));
-  return engine::Resources::LoadClip(SoundManager::RecordingPath(language, wordID));
+  return engine::Resources::LoadClip(RecordingPath(language, wordID));
 }

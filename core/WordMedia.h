@@ -9,5 +9,7 @@
 engine::Sprite WordPicture(int wordID);
 // The recording of word `wordID` in `language` ("fr", "sp", ...) (silent when there is none).
 engine::AudioClip WordRecording(const std::string& language, int wordID);
+// The resource path of a built-in word recording: words/soundsfr/17.
+std::string RecordingPath(const std::string& language, int wordID);
 // The asset package that holds a category's media ("category" + id); "" for the built-in one.
 std::string CategoryPackageName(int categoryID);

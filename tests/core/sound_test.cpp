@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "core/SoundManager.h"
+#include "core/WordMedia.h"
 #include "tests/ScratchFolder.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -49,9 +50,9 @@ TEST_F(SoundTest, WordPlaysItsRecordingAtFullVolumeAfterAStop) {
 }
 
 TEST_F(SoundTest, RecordingPathPerLanguage) {
-  EXPECT_EQ(SoundManager::RecordingPath("en", 17), "words/soundsen/17");
-  EXPECT_EQ(SoundManager::RecordingPath("sp", 17), "words/soundssp/17");
-  EXPECT_EQ(SoundManager::RecordingPath("ar", 100), "words/soundsar/100");
+  EXPECT_EQ(RecordingPath("en", 17), "words/soundsen/17");
+  EXPECT_EQ(RecordingPath("sp", 17), "words/soundssp/17");
+  EXPECT_EQ(RecordingPath("ar", 100), "words/soundsar/100");
 }
 
 TEST_F(SoundTest, SystemSoundsPlayByCodeAsLoudAsTheWords) {
