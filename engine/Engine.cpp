@@ -1,4 +1,9 @@
 // The frame step, scene changes, input, cloning and destruction (see Engine.h).
+//
+// Index: 1. tree walks, freed memory and escaped failures  2. the engine and its scenes
+//        3. the frame: keys, behaviours, routines and triggers
+//        4. work from other threads, key focus and the frame's end  5. pointer input
+//        6. cloning, destruction and reset
 #include "engine/Engine.h"
 
 #include <algorithm>
@@ -20,6 +25,8 @@
 
 namespace engine {
 namespace {
+// ---- 1. Tree walks, freed memory and escaped failures -----------------------
+
 template <class Visit>
 void WalkTree(GameObject& o, Visit&& visit) {
   visit(o);
@@ -70,6 +77,8 @@ static std::string BehaviourName(const Behaviour* b) {
   while (*name >= '0' && *name <= '9') ++name;
   return name;
 }
+
+// ---- 2. The engine and its scenes -------------------------------------------
 
 Engine& Engine::Get() {
   static Engine engine;
@@ -143,6 +152,8 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   sceneStarted_ = false;
   RunGuarded([this] { return "Awake of scene \"" + scene_->name() + "\""; }, [this] { CallAwake(scene_->root()); });
 }
+
+// ---- 3. The frame: keys, behaviours, routines and triggers ------------------
 
 void Engine::PressKey(Key key) {
   keysQueued_.push_back(key);
@@ -275,6 +286,8 @@ void Engine::RunTriggers() {
   }
 }
 
+// ---- 4. Work from other threads, key focus and the frame's end --------------
+
 void Engine::PostToMainThread(std::function<void()> work) {
   std::function<void()> wake;
   {
@@ -324,6 +337,8 @@ void Engine::EndOfFrame() {
   }
 }
 
+// ---- 5. Pointer input -------------------------------------------------------
+
 GameObject* Engine::HitTestButton(Vec2 p) const {
   if (!scene_) return nullptr;
   GameObject* top = nullptr;
@@ -370,6 +385,8 @@ void Engine::PointerMove(Vec2 p) {
     if (auto* b = o.GetComponent<Button>()) b->hovered = (&o == hovered);
   });
 }
+
+// ---- 6. Cloning, destruction and reset --------------------------------------
 
 GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent, bool worldPositionStays) {
   if (!parent) parent = scene_ ? &scene_->root() : nullptr;

@@ -1,4 +1,8 @@
 // Scene files → Scene objects, with every reference checked (see SceneLoader.h).
+//
+// Index: 1. errors, anchors, pending references and limits  2. the builder's steps
+//        3. reading values  4. building objects and expanding "like"  5. components
+//        6. fields and objects  7. click actions  8. colours, size checks and the loads
 #include "engine/SceneLoader.h"
 
 #include <algorithm>
@@ -13,6 +17,8 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// ---- 1. Errors, anchors, pending references and limits ----------------------
 
 // Thrown with the object path and the complaint; turned into the one error line.
 struct LoadError : std::runtime_error {
@@ -69,6 +75,8 @@ constexpr const char* kPartPrefix = "parts/";
 // The binding type that stands for the scene's own controller.
 constexpr const char* kOwnController = "Controller";
 
+// ---- 2. The builder's steps -------------------------------------------------
+
 class Builder {
  public:
   Builder(Scene& scene, std::filesystem::path partsDir) : scene_(scene), partsDir_(std::move(partsDir)) {}
@@ -119,6 +127,8 @@ class Builder {
   }
 
  private:
+  // ---- 3. Reading values ----------------------------------------------------
+
   static const json& List(const json& value, const std::string& what, const std::string& object) {
     static const json empty = json::array();
     if (value.is_null()) return empty;
@@ -163,6 +173,8 @@ class Builder {
       throw LoadError(object, std::string("\"") + key + "\" has the wrong type");
     }
   }
+
+  // ---- 4. Building objects and expanding "like" -----------------------------
 
   std::unique_ptr<GameObject> Build(const json& written, const std::string& parentPath, int depth = 1) {
     std::string name = NameOf(written, parentPath.empty() ? "(root)" : parentPath);
@@ -264,6 +276,8 @@ class Builder {
       throw LoadError(path, type.name + " uses object \"" + name + "\", which the scene does not have");
     return found;
   }
+
+  // ---- 5. Components --------------------------------------------------------
 
   static void ApplyTransform(GameObject& o, const json& spec, const std::string& path) {
     if (spec.contains("anchor")) {
@@ -403,6 +417,8 @@ class Builder {
     for (auto it = fields.begin(); it != fields.end(); ++it) fields_.push_back({path, raw, it.key(), it.value()});
   }
 
+  // ---- 6. Fields and objects ------------------------------------------------
+
   GameObject* ResolveObject(const json& v, const std::string& object, const std::string& field) {
     if (!v.is_string()) throw LoadError(object, "field " + field + " must name an object");
     std::string name = v.get<std::string>();
@@ -478,6 +494,8 @@ class Builder {
     throw LoadError(object, "field " + where + ": object " + v.dump() + " has no behaviour of the field's type");
   }
 
+  // ---- 7. Click actions -----------------------------------------------------
+
   Button::Action MakeAction(const PendingBinding& b) {
     const std::string& text = b.binding;
     std::size_t dot = text.find('.');
@@ -536,6 +554,8 @@ class Builder {
 };
 
 }  // namespace
+
+// ---- 8. Colours, size checks and the loads ----------------------------------
 
 std::optional<Color> ParseColor(const std::string& text) {
   if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;

@@ -1,4 +1,7 @@
 // Tween sequences: timeline of tweens, intervals and callbacks on the engine clock.
+//
+// Index: 1. easing curves  2. the tweens of a target's values  3. a sequence's timeline
+//        4. building and controlling a sequence  5. updating, killing and counting them
 #include "engine/Tween.h"
 
 #include <algorithm>
@@ -9,6 +12,8 @@
 #include "engine/Random.h"
 
 namespace engine {
+
+// ---- 1. Easing curves -------------------------------------------------------
 
 float Evaluate(Ease ease, float t) {
   t = std::clamp(t, 0.f, 1.f);
@@ -41,6 +46,8 @@ float Evaluate(Ease ease, float t) {
   }
   return t;
 }
+
+// ---- 2. The tweens of a target's values -------------------------------------
 
 namespace {
 
@@ -185,6 +192,8 @@ Tween ShakeAnchor(GameObject* target, float duration, Vec2 strength, int vibrato
 
 }  // namespace Tweens
 
+// ---- 3. A sequence's timeline -----------------------------------------------
+
 struct Step {
   float at = 0;
   Tween tween;                     // empty apply = callback or interval
@@ -291,6 +300,8 @@ class SequenceState {
     return false;
   }
 };
+
+// ---- 4. Building and controlling a sequence ---------------------------------
 
 namespace {
 std::vector<std::shared_ptr<SequenceState>>& Live() {
@@ -411,6 +422,8 @@ float Sequence::Duration() const { return state_ ? state_->duration : 0; }
 float Sequence::Elapsed() const { return state_ ? static_cast<float>(state_->elapsed) : 0; }
 
 void SetTweenClock(double now) { Clock() = now; }
+
+// ---- 5. Updating, killing and counting the live sequences ---------------
 
 void UpdateTweens(double now) {
   Clock() = now;

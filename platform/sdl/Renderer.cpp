@@ -1,4 +1,9 @@
 // Scene drawing with an SDL renderer (see Renderer.h).
+//
+// Index: 1. cache sizes and pixel helpers  2. pieces of an item and canvas covers
+//        3. the frame: drawing and what it plans  4. preparation on the workers
+//        5. letterbox, pictures and their decoding  6. drawing images and fills
+//        7. labels  8. clips
 #include "platform/sdl/Renderer.h"
 
 #include <algorithm>
@@ -15,6 +20,8 @@
 
 namespace platform_sdl {
 namespace {
+
+// ---- 1. Cache sizes and pixel helpers ---------------------------------------
 
 // Bytes each cache keeps: the decoded pictures of a couple of screens, and prepared
 // copies and labels in proportion to the output, counted in quarters of a screen (at
@@ -176,6 +183,8 @@ bool IsOpaque(SDL_Surface* surface) {
 
 bool IsPartialFill(const DrawItem& item) { return item.type == engine::ImageType::Filled && item.fillAmount < 1; }
 
+// ---- 2. Pieces of an item and canvas covers ---------------------------------
+
 // A part of a picture copied into a rectangle of the output.
 struct Piece {
   SDL_Rect src, dst;
@@ -330,6 +339,8 @@ SDL_FPoint EdgePoint(float angle, float hw, float hh) {
 
 }  // namespace
 
+// ---- 3. The frame: drawing and what it plans --------------------------------
+
 bool Renderer::LabelKey::operator<(const LabelKey& o) const {
   return std::tie(text, style.pixelSize, style.bold, style.wrapWidth, style.halign) <
          std::tie(o.text, o.style.pixelSize, o.style.bold, o.style.wrapWidth, o.style.halign);
@@ -449,6 +460,8 @@ std::size_t Renderer::FirstDrawnItem(const DrawList& list) const {
   });
   return first;
 }
+
+// ---- 4. Preparation on the workers ------------------------------------------
 
 // Per picture file, the draws that will ask for it (the candidates for hiding the
 // canvas first, as LastCoveringItem asks, then every image drawn from `first`),
@@ -579,6 +592,8 @@ std::optional<std::size_t> Renderer::LastCoveringItem(const DrawList& list) {
   return last;
 }
 
+// ---- 5. Letterbox, pictures and their decoding ------------------------------
+
 void Renderer::DrawLetterbox(const Viewport& viewport) {
   SDL_Rect canvas = Snap(viewport.CanvasArea());
   SDL_Rect bars[] = {{0, 0, viewport.width, canvas.y},
@@ -675,6 +690,8 @@ SDL_Texture* Renderer::TextureOf(LoadedPicture& picture) {
   }
   return picture.texture.get();
 }
+
+// ---- 6. Drawing images and fills --------------------------------------------
 
 // The part `src` of a picture into `dst`; with the software renderer from a copy
 // already at the drawn size and in the drawn colour, so the blit neither scales nor
@@ -802,6 +819,8 @@ void Renderer::DrawFill(const DrawItem& item, SDL_Texture* texture, const PixelR
                      static_cast<int>(indices.size()));
 }
 
+// ---- 7. Labels --------------------------------------------------------------
+
 Renderer::Label* Renderer::FindOrRenderLabel(const LabelKey& key) {
   if (Label* found = labels_.Find(key)) return found;
   SurfacePtr surface;
@@ -858,6 +877,8 @@ SDL_Texture* Renderer::TintedLabel(const LabelKey& key, Label& label, SDL_Color 
   if (label.tinted.size() >= kMaxLabelColours) label.tinted.clear();
   return (label.tinted[Packed(color)] = std::move(texture)).get();
 }
+
+// ---- 8. Clips ---------------------------------------------------------------
 
 void Renderer::PushClip(const PixelRect& rect) {
   clips_.push_back(rect);
