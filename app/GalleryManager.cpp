@@ -57,7 +57,7 @@ void GalleryManager::AddRow() {
   int index = panelList->children().size() - 1;
   _rowPrefab->name = "row" + std::to_string(index + 1);
   _rowPrefab->rect.anchoredPosition.y = -40 - 220.f * index;
-  _rowPrefab->Find("txtRow")->GetComponent<engine::Text>()->text = "Row " + std::to_string(index + 1);
+  _rowPrefab->Part("txtRow")->GetComponent<engine::Text>()->text = "Row " + std::to_string(index + 1);
   panelList->rect.sizeDelta.y = 220.f * (index + 1) + 40;
   _rowPrefab->GetComponent<engine::Button>()->AddListener(
       engine::Registry::Bind(this, "Say", {std::string("row ") + std::to_string(index + 1)}));
@@ -75,5 +75,6 @@ MOTMOT_REGISTER(GalleryManager) {
       .Field("imgRadial", &GalleryManager::imgRadial)
       .Field("panelList", &GalleryManager::panelList)
       .Field("rowPrefab", &GalleryManager::rowPrefab)
+      .Parts("rowPrefab", {"txtRow"})
       .Field("rows", &GalleryManager::rows);
 }

@@ -36,7 +36,7 @@ void ShowToast(const std::string& message) {
   if (!scene) return;
   if (engine::GameObject* old = scene->root().Find(kToastName)) engine::Destroy(old);
   engine::GameObject* toast = MakeToast(scene->root(), message);
-  engine::GameObject* label = toast->Find("txtToast");
+  engine::GameObject* label = toast->Part("txtToast");
   engine::Sequence()
       .AppendInterval(2.5f)
       .Append(engine::Tweens::Fade(toast, 0, 0.4f))

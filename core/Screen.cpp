@@ -35,12 +35,12 @@ void Screen::ShowWordPicture(engine::GameObject* image, int wordID) {
 }
 
 void Screen::ShowWordCard(engine::GameObject* card, const Word& word) {
-  engine::GameObject* picture = card->FindDescendant("imgWord");
+  engine::GameObject* picture = card->Part("imgWord");
   ShowWordPicture(picture, word.wordID);
-  SetText(card->FindDescendant("txtWord"), GlobalsManager::GetWordName(word));
-  SetText(card->FindDescendant("txtGender"), GlobalsManager::GetWordGenderLine(word));
-  ShowTranslation(*card->FindDescendant("txtTranslate"), word);
-  SetOnlyAction(card->FindDescendant("btnListen"), "PlayWord", {GlobalsManager::appLanguage, word.wordID});
+  SetText(card->Part("txtWord"), GlobalsManager::GetWordName(word));
+  SetText(card->Part("txtGender"), GlobalsManager::GetWordGenderLine(word));
+  ShowTranslation(*card->Part("txtTranslate"), word);
+  SetOnlyAction(card->Part("btnListen"), "PlayWord", {GlobalsManager::appLanguage, word.wordID});
   SetOnlyAction(picture, "PlayWord", {GlobalsManager::appLanguage, word.wordID});
 }
 

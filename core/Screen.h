@@ -34,6 +34,9 @@ class Screen : public engine::Behaviour {
         .Handler("BackButton", static_cast<void (T::*)()>(&Screen::BackButton));
     return type;
   }
+  // The parts ShowWordCard fills, for the registrations of the screens that use it.
+  inline static const std::vector<std::string> kWordCardParts{"imgWord", "txtWord", "txtGender", "txtTranslate",
+                                                              "btnListen"};
 
  protected:
   // The analytics event of the first frame ("sceneLearn"); "" for none.

@@ -2,6 +2,7 @@
 #include "engine/Object.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/Scene.h"
 
@@ -113,6 +114,17 @@ GameObject* GameObject::FindDescendant(std::string_view n) const {
     if (GameObject* found = child->FindDescendant(n)) return found;
   }
   return nullptr;
+}
+
+GameObject* GameObject::FindPart(std::string_view n) const {
+  return n.find('/') == std::string_view::npos ? FindDescendant(n) : Find(n);
+}
+
+GameObject* GameObject::Part(std::string_view n) const {
+  GameObject* found = FindPart(n);
+  if (!found)
+    throw std::logic_error("object \"" + (parent_ ? Path() : name) + "\" has no part \"" + std::string(n) + "\"");
+  return found;
 }
 
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {

@@ -179,6 +179,11 @@ class GameObject {
   GameObject* Find(std::string_view path) const;
   // The first descendant (depth first, in order) with this name.
   GameObject* FindDescendant(std::string_view name) const;
+  // The descendant `name`, or the one at a slash path `name` (nullptr when none).
+  GameObject* FindPart(std::string_view name) const;
+  // A part the caller relies on (as FindPart), never null: a missing part throws
+  // std::logic_error naming this object and the part.
+  GameObject* Part(std::string_view name) const;
 
   GameObject* AddChild(std::unique_ptr<GameObject> child);
   // Moves this object under `newParent` (last sibling). With worldPositionStays the

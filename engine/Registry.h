@@ -10,12 +10,19 @@
 //       .Field("wordCardPrefab", &LearnManager::wordCardPrefab)  // GameObject*
 //       .Object("txtWord", &LearnManager::txtWord)               // scene object by name
 //       .OptionalObject("txtCoins", &LearnManager::txtCoins)     // may be missing
-//       .Objects("imgWord", &GameQuizManager::imgWord);          // imgWord1 .. imgWordN
+//       .Objects("imgWord", &GameQuizManager::imgWord)           // imgWord1 .. imgWordN
+//       .Parts("wordCardPrefab", {"txtWord", "bar/fill"});         // looked up inside it
 //
 // Objects are the scene objects a behaviour uses: the loader finds each by name
 // once the tree is built and fails the load with one line naming the file, the
 // type and the object when a required one is missing. Members of a base class
 // (a game frame's bar) may be declared by the derived type's registration.
+//
+// Parts are the objects a behaviour looks up by name at run time inside an object
+// it holds (a template it clones, a card it fills): `Parts(holder, names)` names
+// the field or object that holds them ("" for the behaviour's own object), each a
+// descendant's name or a slash path. The loader checks each one the same way,
+// naming the holder and the part; the look-up itself is GameObject::Part.
 //
 // A file registers its types at its bottom with
 //   MOTMOT_REGISTER(LearnManager) { engine::Registry::Register<LearnManager>("LearnManager")...; }
@@ -84,6 +91,12 @@ struct ObjectInfo {
   std::function<void(Behaviour&, int index, GameObject*)> set;
 };
 
+// Objects a behaviour looks up inside the object of one of its fields or objects.
+struct PartsInfo {
+  std::string holder;              // the field or object name; "" for the behaviour's own object
+  std::vector<std::string> names;  // descendant names or slash paths
+};
+
 struct BehaviourType {
   std::string name;
   std::function<std::unique_ptr<Behaviour>()> create;
@@ -91,6 +104,7 @@ struct BehaviourType {
   std::map<std::string, HandlerInfo> handlers;
   std::map<std::string, FieldInfo> fields;
   std::vector<ObjectInfo> objects;
+  std::vector<PartsInfo> parts;
 };
 
 namespace detail {
@@ -158,6 +172,18 @@ class Registry {
       static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type or a base");
       return Put({stem, static_cast<int>(N), false,
                   [member](Behaviour& b, int index, GameObject* o) { (static_cast<T&>(b).*member)[index] = o; }});
+    }
+
+    // Objects looked up by name inside the field or object `holder` ("" for the
+    // behaviour's own object); a type registered again adds to its list.
+    Builder& Parts(const std::string& holder, std::vector<std::string> names) {
+      for (PartsInfo& existing : type_.parts)
+        if (existing.holder == holder) {
+          existing.names.insert(existing.names.end(), names.begin(), names.end());
+          return *this;
+        }
+      type_.parts.push_back({holder, std::move(names)});
+      return *this;
     }
 
    private:

@@ -115,13 +115,33 @@ class Builder {
   void ResolveObjects() {
     for (const auto& [behaviour, path] : sceneBehaviours_) {
       const BehaviourType* type = Registry::Find(behaviour->TypeName());
-      for (const ObjectInfo& info : type->objects) {
-        if (info.count == 0) {
-          info.set(*behaviour, 0, FindUsed(*type, info, info.name, path));
-          continue;
+      for (const ObjectInfo& info : type->objects)
+        for (int i = 0; i < std::max(info.count, 1); ++i) {
+          const std::string name = info.count == 0 ? info.name : info.name + std::to_string(i + 1);
+          GameObject* found = FindUsed(*type, info, name, path);
+          info.set(*behaviour, i, found);
+          Hold(behaviour, info.name, found);
         }
-        for (int i = 0; i < info.count; ++i)
-          info.set(*behaviour, i, FindUsed(*type, info, info.name + std::to_string(i + 1), path));
+    }
+  }
+
+  // Fails the load when an object a behaviour holds lacks a part its registration
+  // declared. A holder the scene left out (an optional object, an unset field) has
+  // nothing to check.
+  void CheckParts() {
+    for (const auto& [behaviour, path] : allBehaviours_) {
+      const BehaviourType* type = Registry::Find(behaviour->TypeName());
+      for (const PartsInfo& parts : type->parts) {
+        if (!parts.holder.empty() && !Holds(*type, parts.holder))
+          throw LoadError(path, type->name + " declares parts of \"" + parts.holder +
+                                    "\", which is neither its field nor its object");
+        std::vector<GameObject*> holders = parts.holder.empty() ? std::vector<GameObject*>{behaviour->gameObject()}
+                                                                : held_[{behaviour, parts.holder}];
+        for (GameObject* holder : holders)
+          for (const std::string& part : parts.names)
+            if (holder && !holder->FindPart(part))
+              throw LoadError(path, type->name + " uses part \"" + part + "\" of \"" + HolderName(*holder) +
+                                        "\", which it does not have");
       }
     }
   }
@@ -411,6 +431,7 @@ class Builder {
     Behaviour* raw = b.get();
     o.AttachComponent(std::move(b));
     if (!inTemplates_) sceneBehaviours_.emplace_back(raw, path);
+    allBehaviours_.emplace_back(raw, path);
     const json& fields = Member(spec, "fields");
     if (fields.is_null()) return;
     if (!fields.is_object()) throw LoadError(path, "\"fields\" must be an object");
@@ -483,6 +504,23 @@ class Builder {
         break;
     }
     info.set(*f.behaviour, value);
+    if (info.kind == FieldKind::Object) Hold(f.behaviour, f.field, value.object);
+    for (GameObject* o : value.objects) Hold(f.behaviour, f.field, o);
+  }
+
+  void Hold(const Behaviour* behaviour, const std::string& name, GameObject* object) {
+    if (object) held_[{behaviour, name}].push_back(object);
+  }
+
+  static bool Holds(const BehaviourType& type, const std::string& name) {
+    return type.fields.count(name) ||
+           std::any_of(type.objects.begin(), type.objects.end(), [&](const ObjectInfo& o) { return o.name == name; });
+  }
+
+  // The holder as the file names it: its path, the template's name, or the root.
+  static std::string HolderName(const GameObject& holder) {
+    if (holder.parent()) return holder.Path();
+    return holder.name.empty() ? "(root)" : holder.name;
   }
 
   Behaviour* ResolveBehaviour(const json& v, const FieldInfo& info, const std::string& object, const std::string& where) {
@@ -548,6 +586,9 @@ class Builder {
   std::size_t built_ = 0;  // objects built so far, templates and scene objects
   std::map<std::string, json> parts_;
   std::vector<std::pair<Behaviour*, std::string>> sceneBehaviours_;
+  std::vector<std::pair<Behaviour*, std::string>> allBehaviours_;
+  // The objects each behaviour's fields and objects resolved to, by field or object name.
+  std::map<std::pair<const Behaviour*, std::string>, std::vector<GameObject*>> held_;
   std::map<std::string, const json*> templateSpecs_;
   std::vector<PendingField> fields_;
   std::vector<PendingBinding> bindings_;
@@ -639,6 +680,7 @@ SceneLoadResult BuildScene(const json& doc, const std::string& label, const std:
     builder.ResolveFields();
     builder.ResolveBindings();
     builder.ResolveObjects();
+    builder.CheckParts();
   } catch (const LoadError& e) {
     result.error = label + ": object '" + e.object + "': " + e.what();
     return result;

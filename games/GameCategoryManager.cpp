@@ -30,8 +30,6 @@ const GameRow* RowOf(int gameType) {
   return nullptr;
 }
 
-engine::GameObject* Part(engine::GameObject* panel, const char* name) { return panel->FindDescendant(name); }
-
 }  // namespace
 
 void GameCategoryManager::OpenScreen() { BuildList(); }
@@ -82,11 +80,11 @@ void GameCategoryManager::AddPanel(int position, const Category& category) {
   _prefabPanelGame->name = "prefabPanelGame" + std::to_string(category.categoryID);
   const int total = GlobalsManager::GetCategoryWordsCount(category.categoryID);
   const int done = GlobalsManager::GetGameWordsCount(GlobalsManager::selectedGameType, category.categoryID, 1);
-  SetText(Part(_prefabPanelGame, "txtGameWords"), category.categoryName);
-  SetText(Part(_prefabPanelGame, "txtGameWordsCount"), Ratio(done, total));
-  FillBar(Part(_prefabPanelGame, "gameProgressBar"), Part(_prefabPanelGame, "gameEmptyBar"), done, total);
-  category_list::ShowIcon(Part(_prefabPanelGame, "iconGame"), category);
-  ShowCheckpoint(Part(_prefabPanelGame, "txtGameCheckpoint"), done, total);
+  SetText(_prefabPanelGame->Part("txtGameWords"), category.categoryName);
+  SetText(_prefabPanelGame->Part("txtGameWordsCount"), Ratio(done, total));
+  FillBar(_prefabPanelGame->Part("gameProgressBar"), _prefabPanelGame->Part("gameEmptyBar"), done, total);
+  category_list::ShowIcon(_prefabPanelGame->Part("iconGame"), category);
+  ShowCheckpoint(_prefabPanelGame->Part("txtGameCheckpoint"), done, total);
   ChooseButtons(_prefabPanelGame, category, done, total);
 }
 
@@ -107,9 +105,9 @@ void GameCategoryManager::ChooseButtons(engine::GameObject* panel, const Categor
 
 // Play, or play again once every word is completed; a category without words offers nothing.
 void GameCategoryManager::OfferPlay(engine::GameObject* panel, int categoryID, bool allDone, int total) {
-  engine::GameObject* play = Part(panel, "btnGame");
-  engine::GameObject* again = Part(panel, "btnGameRestart");
-  Part(panel, "btnDownload")->SetActive(false);
+  engine::GameObject* play = panel->Part("btnGame");
+  engine::GameObject* again = panel->Part("btnGameRestart");
+  panel->Part("btnDownload")->SetActive(false);
   if (total == 0) {
     play->SetActive(false);
     again->SetActive(false);
@@ -123,10 +121,10 @@ void GameCategoryManager::OfferPlay(engine::GameObject* panel, int categoryID, b
 }
 
 void GameCategoryManager::OfferDownload(engine::GameObject* panel, int categoryID) {
-  Part(panel, "btnGame")->SetActive(false);
-  Part(panel, "btnGameRestart")->SetActive(false);
-  Part(panel, "txtGameCheckpoint")->SetActive(false);
-  engine::GameObject* download = Part(panel, "btnDownload");
+  panel->Part("btnGame")->SetActive(false);
+  panel->Part("btnGameRestart")->SetActive(false);
+  panel->Part("txtGameCheckpoint")->SetActive(false);
+  engine::GameObject* download = panel->Part("btnDownload");
   download->SetActive(true);
   SetOnlyAction(download, "Download", {categoryID});
   SetOnlyAction(panel, "Download", {categoryID});
@@ -137,6 +135,8 @@ MOTMOT_REGISTER(GameCategoryManager) {
       .Handler("Game", &GameCategoryManager::Game)
       .Handler("Download", &GameCategoryManager::Download)
       .Field("prefabPanelGame", &GameCategoryManager::prefabPanelGame)
+      .Parts("prefabPanelGame", {"txtGameWords", "txtGameWordsCount", "gameProgressBar", "gameEmptyBar", "iconGame",
+                                   "txtGameCheckpoint", "btnGame", "btnGameRestart", "btnDownload"})
       .Field("assetManager", &GameCategoryManager::assetManager)
       .Object("panelContent", &GameCategoryManager::panelContent)
       .Object("appTitle", &GameCategoryManager::appTitle)

@@ -198,12 +198,12 @@ void GameFallManager::CheckResult(int result, int sender) {
       ReachCheckpoint();
       return;
     }
-    Picture(sender)->Find("correct")->SetActive(true);
+    Picture(sender)->Part("correct")->SetActive(true);
     StartRoutine(AfterDelay(kNextTurnDelay, &GameFallManager::StartTurn));
   } else {
     soundmanager->PlaySystemSound(SystemSound::Wrong);
-    Picture(sender)->Find("wrong")->SetActive(true);
-    Picture(sender == 1 ? 2 : 1)->Find("correct")->SetActive(true);
+    Picture(sender)->Part("wrong")->SetActive(true);
+    Picture(sender == 1 ? 2 : 1)->Part("correct")->SetActive(true);
     StartRoutine(AfterDelay(kWrongDelay, &GameFallManager::OpenRewardAfterWrong));
   }
 }
@@ -273,8 +273,8 @@ void GameFallManager::PutPicturesAtStart() {
 
 void GameFallManager::ShowMarks(bool shown) {
   for (engine::GameObject* picture : {imgWord1, imgWord2}) {
-    picture->Find("correct")->SetActive(shown);
-    picture->Find("wrong")->SetActive(shown);
+    picture->Part("correct")->SetActive(shown);
+    picture->Part("wrong")->SetActive(shown);
   }
 }
 
@@ -298,6 +298,8 @@ MOTMOT_REGISTER(GameFallManager) {
       .Field("soundmanager", &GameFallManager::soundmanager)
       .Object("imgWord1", &GameFallManager::imgWord1)
       .Object("imgWord2", &GameFallManager::imgWord2)
+      .Parts("imgWord1", {"correct", "wrong"})
+      .Parts("imgWord2", {"correct", "wrong"})
       .Object("imgStart", &GameFallManager::imgStart)
       .Object("imgStop", &GameFallManager::imgStop)
       .Object("txtCounter", &GameFallManager::txtCounter)

@@ -52,13 +52,13 @@ void GameResultManager::AddRow(int index, const Word& word) {
   _wordRowPrefab = engine::Instantiate(*wordRowPrefab, parent, false);
   _wordRowPrefab->name = "wordRowPrefab" + std::to_string(index + 1);
   _wordRowPrefab->rect.anchoredPosition = {0, Rules().firstRowY - kRowStep * static_cast<float>(index)};
-  ShowWordPicture(_wordRowPrefab->FindDescendant("imgWord"), word.wordID);
-  SetOnlyAction(_wordRowPrefab->FindDescendant("btnTranslation"), "ShowTranslations", {index});
-  SetText(_wordRowPrefab->FindDescendant("txtWord"), GlobalsManager::GetWordName(word));
-  ShowTranslation(*_wordRowPrefab->FindDescendant("txtTranslate"), word, SystemTranslation::English);
+  ShowWordPicture(_wordRowPrefab->Part("imgWord"), word.wordID);
+  SetOnlyAction(_wordRowPrefab->Part("btnTranslation"), "ShowTranslations", {index});
+  SetText(_wordRowPrefab->Part("txtWord"), GlobalsManager::GetWordName(word));
+  ShowTranslation(*_wordRowPrefab->Part("txtTranslate"), word, SystemTranslation::English);
   const std::string gender = GlobalsManager::GetWordGenderLine(word);
-  SetText(_wordRowPrefab->FindDescendant("txtGender"), gender);
-  _wordRowPrefab->FindDescendant("groupGender")->SetActive(!gender.empty());
+  SetText(_wordRowPrefab->Part("txtGender"), gender);
+  _wordRowPrefab->Part("groupGender")->SetActive(!gender.empty());
 }
 
 void GameResultManager::FitList(int rows) {

@@ -84,6 +84,7 @@ engine::Registry::Builder<T> GameResultManager::Register(const std::string& name
   type.Handler("ShowTranslations", static_cast<void (T::*)(int)>(&GameResultManager::ShowTranslations))
       .Handler("PlayWord", static_cast<void (T::*)(std::string, int)>(&GameResultManager::PlayWord))
       .Field("wordRowPrefab", static_cast<engine::GameObject* T::*>(&GameResultManager::wordRowPrefab))
+      .Parts("wordRowPrefab", {"imgWord", "btnTranslation", "txtWord", "txtTranslate", "txtGender", "groupGender"})
       .Field("soundmanager", static_cast<SoundManager* T::*>(&GameResultManager::soundmanager))
       .Field("detailCard", static_cast<DetailCard* T::*>(&GameResultManager::detailCard))
       .Object("panelContent", &GameResultManager::panelContent)

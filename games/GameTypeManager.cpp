@@ -46,7 +46,7 @@ char32_t FoldCase(char32_t c) {
   return c >= U'A' && c <= U'Z' ? c + 32 : c;
 }
 
-engine::Text* TextOf(engine::GameObject* o, const char* child) { return o->Find(child)->GetComponent<engine::Text>(); }
+engine::Text* TextOf(engine::GameObject* o, const char* child) { return o->Part(child)->GetComponent<engine::Text>(); }
 
 template <class Visit>
 void ForTagged(engine::GameObject& root, const std::string& tag, Visit&& visit) {
@@ -166,7 +166,7 @@ engine::GameObject* GameTypeManager::CloneLetter(const std::string& cloneName, e
   return clone;
 }
 
-engine::GameObject* GameTypeManager::LetterButton(int i) const { return panelContent->Find("btnLetter" + std::to_string(i)); }
+engine::GameObject* GameTypeManager::LetterButton(int i) const { return panelContent->Part("btnLetter" + std::to_string(i)); }
 
 // ---- Letters -------------------------------------------------------------------
 
@@ -392,6 +392,7 @@ MOTMOT_REGISTER(GameTypeManager) {
       .Handler("PlayWord", &GameTypeManager::PlayWord)
       .Field("soundmanager", &GameTypeManager::soundmanager)
       .Field("prefabBtnLetter", &GameTypeManager::prefabBtnLetter)
+      .Parts("prefabBtnLetter", {"txtLetter", "txtCount"})
       .Object("imgWord", &GameTypeManager::imgWord)
       .Object("groupCard", &GameTypeManager::groupCard)
       .Object("heart1", &GameTypeManager::heart1)

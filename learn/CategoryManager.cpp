@@ -72,8 +72,8 @@ void CategoryManager::AddTile(int index, const Category& category) {
   engine::GameObject* tile = engine::Instantiate(*prefabCategory, panelCategories, false);
   tile->name = "prefabCategory" + std::to_string(category.categoryID);
   tile->rect.anchoredPosition = {kTileStepX * (index % kColumns), -kTileStepY * (index / kColumns)};
-  SetText(tile->FindDescendant("txtCategoryName"), category.categoryName);
-  category_list::ShowIcon(tile->FindDescendant("imgCategory"), category);
+  SetText(tile->Part("txtCategoryName"), category.categoryName);
+  category_list::ShowIcon(tile->Part("imgCategory"), category);
   SetOnlyAction(tile, "OpenSection", {category.categoryID});
 }
 
@@ -82,6 +82,7 @@ MOTMOT_REGISTER(CategoryManager) {
       .Handler("OpenSection", &CategoryManager::OpenSection)
       .Handler("OpenCategoryList", &CategoryManager::OpenCategoryList)
       .Field("prefabCategory", &CategoryManager::prefabCategory)
+      .Parts("prefabCategory", {"txtCategoryName", "imgCategory"})
       .Object("txtTitle", &CategoryManager::txtTitle)
       .Object("panelCategories", &CategoryManager::panelCategories)
       .Object("btnMoreCategories", &CategoryManager::btnMoreCategories);

@@ -6,12 +6,6 @@
 #include "core/CategoryList.h"
 #include "core/Packages.h"
 
-namespace {
-
-engine::GameObject* Part(engine::GameObject* panel, const char* name) { return panel->FindDescendant(name); }
-
-}  // namespace
-
 void LearnCategoryManager::OpenScreen() { BuildList(); }
 
 void LearnCategoryManager::BuildList() {
@@ -57,10 +51,10 @@ void LearnCategoryManager::AddPanel(int position, const Category& category) {
   _prefabPanelLearn->name = "prefabPanelLearn" + std::to_string(category.categoryID);
   const int total = GlobalsManager::GetCategoryWordsCount(category.categoryID);
   const int learnt = GlobalsManager::GetLearntWordsCount(category.categoryID);
-  SetText(Part(_prefabPanelLearn, "txtWordCards"), category.categoryName);
-  SetText(Part(_prefabPanelLearn, "txtLearnWordsCount"), Ratio(learnt, total));
-  FillBar(Part(_prefabPanelLearn, "learnProgressBar"), Part(_prefabPanelLearn, "learnEmptyBar"), learnt, total);
-  category_list::ShowIcon(Part(_prefabPanelLearn, "iconLearn"), category);
+  SetText(_prefabPanelLearn->Part("txtWordCards"), category.categoryName);
+  SetText(_prefabPanelLearn->Part("txtLearnWordsCount"), Ratio(learnt, total));
+  FillBar(_prefabPanelLearn->Part("learnProgressBar"), _prefabPanelLearn->Part("learnEmptyBar"), learnt, total);
+  category_list::ShowIcon(_prefabPanelLearn->Part("iconLearn"), category);
   ChooseButtons(_prefabPanelLearn, category, learnt, total);
 }
 
@@ -75,9 +69,9 @@ void LearnCategoryManager::ChooseButtons(engine::GameObject* panel, const Catego
 
 // Learn, or learn again once every word is learnt; a category without words offers nothing.
 void LearnCategoryManager::OfferLearn(engine::GameObject* panel, int categoryID, bool allLearnt, int total) {
-  engine::GameObject* learn = Part(panel, "btnLearn");
-  engine::GameObject* again = Part(panel, "btnLearnRestart");
-  Part(panel, "btnDownload")->SetActive(false);
+  engine::GameObject* learn = panel->Part("btnLearn");
+  engine::GameObject* again = panel->Part("btnLearnRestart");
+  panel->Part("btnDownload")->SetActive(false);
   if (total == 0) {
     learn->SetActive(false);
     again->SetActive(false);
@@ -91,9 +85,9 @@ void LearnCategoryManager::OfferLearn(engine::GameObject* panel, int categoryID,
 }
 
 void LearnCategoryManager::OfferDownload(engine::GameObject* panel, int categoryID) {
-  Part(panel, "btnLearn")->SetActive(false);
-  Part(panel, "btnLearnRestart")->SetActive(false);
-  engine::GameObject* download = Part(panel, "btnDownload");
+  panel->Part("btnLearn")->SetActive(false);
+  panel->Part("btnLearnRestart")->SetActive(false);
+  engine::GameObject* download = panel->Part("btnDownload");
   download->SetActive(true);
   SetOnlyAction(download, "Download", {categoryID});
   SetOnlyAction(panel, "Download", {categoryID});
@@ -104,6 +98,8 @@ MOTMOT_REGISTER(LearnCategoryManager) {
       .Handler("Learn", &LearnCategoryManager::Learn)
       .Handler("Download", &LearnCategoryManager::Download)
       .Field("prefabPanelLearn", &LearnCategoryManager::prefabPanelLearn)
+      .Parts("prefabPanelLearn", {"txtWordCards", "txtLearnWordsCount", "learnProgressBar", "learnEmptyBar",
+                                    "iconLearn", "btnLearn", "btnLearnRestart", "btnDownload"})
       .Field("assetManager", &LearnCategoryManager::assetManager)
       .Object("panelContent", &LearnCategoryManager::panelContent)
       .Object("panelList", &LearnCategoryManager::panelList)

@@ -64,12 +64,12 @@ void LearnPremiumResultManager::AddRow(int index, const WordPremium& word) {
   _wordRowPrefab = engine::Instantiate(*wordRowPrefab, panelList, false);
   _wordRowPrefab->name = "wordRowPrefab" + std::to_string(index + 1);
   _wordRowPrefab->rect.anchoredPosition = {0, kFirstRowY - kRowStep * static_cast<float>(index)};
-  _wordRowPrefab->FindDescendant("imgWord")->SetActive(false);  // the objects live in their scene's picture
-  SetText(_wordRowPrefab->FindDescendant("txtWord"), GlobalsManager::GetPremiumWordName(word));
-  SetText(_wordRowPrefab->FindDescendant("txtGender"), GlobalsManager::GetPremiumWordGenderLine(word));
-  ShowTranslation(*_wordRowPrefab->FindDescendant("txtTranslate"), word);
-  SetOnlyAction(_wordRowPrefab->FindDescendant("btnListen"), "PlayWord", {GlobalsManager::appLanguage, word.wordID});
-  SetOnlyAction(_wordRowPrefab->FindDescendant("btnTranslation"), "ShowTranslations", {index});
+  _wordRowPrefab->Part("imgWord")->SetActive(false);  // the objects live in their scene's picture
+  SetText(_wordRowPrefab->Part("txtWord"), GlobalsManager::GetPremiumWordName(word));
+  SetText(_wordRowPrefab->Part("txtGender"), GlobalsManager::GetPremiumWordGenderLine(word));
+  ShowTranslation(*_wordRowPrefab->Part("txtTranslate"), word);
+  SetOnlyAction(_wordRowPrefab->Part("btnListen"), "PlayWord", {GlobalsManager::appLanguage, word.wordID});
+  SetOnlyAction(_wordRowPrefab->Part("btnTranslation"), "ShowTranslations", {index});
 }
 
 void LearnPremiumResultManager::FitList(int rows) {
@@ -91,6 +91,7 @@ MOTMOT_REGISTER(LearnPremiumResultManager) {
       .Handler("ShowTranslations", &LearnPremiumResultManager::ShowTranslations)
       .Handler("PlayWord", &LearnPremiumResultManager::PlayWord)
       .Field("wordRowPrefab", &LearnPremiumResultManager::wordRowPrefab)
+      .Parts("wordRowPrefab", {"imgWord", "txtWord", "txtGender", "txtTranslate", "btnListen", "btnTranslation"})
       .Field("soundmanager", &LearnPremiumResultManager::soundmanager)
       .Field("detailCard", &LearnPremiumResultManager::detailCard)
       .Object("panelContent", &LearnPremiumResultManager::panelContent)

@@ -32,6 +32,7 @@ MOTMOT_REGISTER(MyWordsManager) {
   Screen::Register<MyWordsManager>("MyWordsManager")
       .Handler("PlayWord", &MyWordsManager::PlayWord)
       .Field("wordRowPrefab", &MyWordsManager::wordRowPrefab)
+      .Parts("wordRowPrefab", Screen::kWordCardParts)
       .Field("soundmanager", &MyWordsManager::soundmanager)
       .Object("panelMyWords", &MyWordsManager::panelMyWords)
       .Object("panelScroll", &MyWordsManager::panelScroll)

@@ -106,7 +106,7 @@ void PlayPremiumManager::MarkTarget(const std::string& name, const engine::Sprit
   engine::GameObject* target = wordCard->Find(name);
   if (!target) return;
   target->GetComponent<engine::Button>()->interactable = false;
-  engine::GameObject* image = target->FindDescendant("imgMark");
+  engine::GameObject* image = target->Part("imgMark");
   image->GetComponent<engine::Image>()->sprite = mark;
   image->SetActive(true);
 }
@@ -114,7 +114,7 @@ void PlayPremiumManager::MarkTarget(const std::string& name, const engine::Sprit
 void PlayPremiumManager::StartNextTurnAfterShake() {
   seqCorrect = engine::Sequence()
                    .AppendInterval(1)
-                   .Append(engine::Tweens::ShakeAnchor(wordCard->Find(kCorrectTarget), 0.5f, {1, 1}, 5, 1, false))
+                   .Append(engine::Tweens::ShakeAnchor(wordCard->Part(kCorrectTarget), 0.5f, {1, 1}, 5, 1, false))
                    .OnComplete([this] { StartTurn(); })
                    .SetAutoKill(false);
   seqCorrect.Restart();
@@ -144,6 +144,7 @@ MOTMOT_REGISTER(PlayPremiumManager) {
       .Handler("StartTurn", &PlayPremiumManager::StartTurn)
       .Handler("CheckResult", &PlayPremiumManager::CheckResult)
       .Field("prefabTarget", &PlayPremiumManager::prefabTarget)
+      .Parts("prefabTarget", {"imgMark"})
       .Field("wrongSprite", &PlayPremiumManager::wrongSprite)
       .Field("correctSprite", &PlayPremiumManager::correctSprite)
       .Field("soundmanager", &PlayPremiumManager::soundmanager)

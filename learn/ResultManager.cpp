@@ -44,6 +44,7 @@ MOTMOT_REGISTER(ResultManager) {
       .Handler("ContinueButton", &ResultManager::ContinueButton)
       .Handler("PlayWord", &ResultManager::PlayWord)
       .Field("wordRowPrefab", &ResultManager::wordRowPrefab)
+      .Parts("wordRowPrefab", Screen::kWordCardParts)
       .Field("soundManager", &ResultManager::soundManager)
       .Object("panelContent", &ResultManager::panelContent)
       .Object("btnContinue", &ResultManager::btnContinue);

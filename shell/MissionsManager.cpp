@@ -24,15 +24,15 @@ void MissionsManager::AddCard(int index, const Mission& mission) {
   _prefabMission = engine::Instantiate(*prefabMission, panelList, false);
   _prefabMission->name = "prefabMission" + std::to_string(mission.missionID);
   _prefabMission->rect.anchoredPosition = {kCardStep * static_cast<float>(index), 0};
-  _prefabMission->FindDescendant("logoMission")->GetComponent<engine::Image>()->sprite =
+  _prefabMission->Part("logoMission")->GetComponent<engine::Image>()->sprite =
       engine::Resources::LoadSprite("missions/" + mission.missionIcon);
-  SetText(_prefabMission->FindDescendant("txtMissionName"), engine::Tr(mission.missionName));
-  SetText(_prefabMission->FindDescendant("txtMissionDesc"), engine::Tr(mission.missionDesc));
-  SetText(_prefabMission->FindDescendant("txtCoins"), std::to_string(mission.coins));
-  FillBar(_prefabMission->Find("bar/progressBar"), _prefabMission->Find("bar/emptyBar"),
+  SetText(_prefabMission->Part("txtMissionName"), engine::Tr(mission.missionName));
+  SetText(_prefabMission->Part("txtMissionDesc"), engine::Tr(mission.missionDesc));
+  SetText(_prefabMission->Part("txtCoins"), std::to_string(mission.coins));
+  FillBar(_prefabMission->Part("bar/progressBar"), _prefabMission->Part("bar/emptyBar"),
           mission.currentValue, mission.targetValue);
-  SetText(_prefabMission->FindDescendant("txtStatus"), Ratio(mission.currentValue, mission.targetValue));
-  _prefabMission->FindDescendant("iconCheck")->SetActive(mission.isCompleted);
+  SetText(_prefabMission->Part("txtStatus"), Ratio(mission.currentValue, mission.targetValue));
+  _prefabMission->Part("iconCheck")->SetActive(mission.isCompleted);
   if (mission.isCompleted) _prefabMission->GetComponent<engine::Image>()->color = kCompletedCard;
 }
 
@@ -45,6 +45,8 @@ void MissionsManager::FitStrip(int cards) {
 MOTMOT_REGISTER(MissionsManager) {
   Screen::Register<MissionsManager>("MissionsManager")
       .Field("prefabMission", &MissionsManager::prefabMission)
+      .Parts("prefabMission", {"logoMission", "txtMissionName", "txtMissionDesc", "txtCoins", "bar/progressBar",
+                                 "bar/emptyBar", "txtStatus", "iconCheck"})
       .Object("panelList", &MissionsManager::panelList)
       .Object("panelScroll", &MissionsManager::panelScroll)
       .Object("txtCompleted", &MissionsManager::txtCompleted);

@@ -26,11 +26,11 @@ void MoreManager::AddRow(int index, int appID) {
   _prefabApp = engine::Instantiate(*prefabApp, panelApps, false);
   _prefabApp->rect.anchoredPosition = {kRowStep * static_cast<float>(index), 0};
   _prefabApp->name = "prefabApp" + std::to_string(appID);
-  _prefabApp->FindDescendant("imgApp")->GetComponent<engine::Image>()->sprite =
+  _prefabApp->Part("imgApp")->GetComponent<engine::Image>()->sprite =
       engine::Resources::LoadSprite("more/" + std::to_string(appID));
-  SetText(_prefabApp->FindDescendant("txtApp"), GlobalsManager::appTitles[static_cast<std::size_t>(appID)]);
-  SetOnlyAction(_prefabApp->FindDescendant("btnDownload"), "DownloadApp", {appID});
-  SetOnlyAction(_prefabApp->FindDescendant("btnNotNow"), "ClickNotNow", {appID});
+  SetText(_prefabApp->Part("txtApp"), GlobalsManager::appTitles[static_cast<std::size_t>(appID)]);
+  SetOnlyAction(_prefabApp->Part("btnDownload"), "DownloadApp", {appID});
+  SetOnlyAction(_prefabApp->Part("btnNotNow"), "ClickNotNow", {appID});
 }
 
 void MoreManager::DownloadApp(int appID) {
@@ -48,6 +48,7 @@ MOTMOT_REGISTER(MoreManager) {
       .Handler("DownloadApp", &MoreManager::DownloadApp)
       .Handler("ClickNotNow", &MoreManager::ClickNotNow)
       .Field("prefabApp", &MoreManager::prefabApp)
+      .Parts("prefabApp", {"imgApp", "txtApp", "btnDownload", "btnNotNow"})
       .Object("panelApps", &MoreManager::panelApps)
       .Object("panelScroll", &MoreManager::panelScroll);
 }

@@ -185,11 +185,11 @@ void StartManager::ShowMissionPopup(int missionID) {
 }
 
 void StartManager::FillMissionPopup(engine::GameObject* popup, const Mission& mission) {
-  popup->FindDescendant("logoMission")->GetComponent<engine::Image>()->sprite =
+  popup->Part("logoMission")->GetComponent<engine::Image>()->sprite =
       engine::Resources::LoadSprite("missions/" + mission.missionIcon);
-  SetText(popup->FindDescendant("txtStatus"), Ratio(mission.currentValue, mission.targetValue));
-  SetText(popup->FindDescendant("txtMissionDesc"), engine::Tr(mission.missionDesc));
-  SetText(popup->FindDescendant("txtCoins"), std::to_string(mission.coins));
+  SetText(popup->Part("txtStatus"), Ratio(mission.currentValue, mission.targetValue));
+  SetText(popup->Part("txtMissionDesc"), engine::Tr(mission.missionDesc));
+  SetText(popup->Part("txtCoins"), std::to_string(mission.coins));
 }
 
 void StartManager::ClickMissionComplete(int missionID) {
@@ -296,6 +296,7 @@ MOTMOT_REGISTER(StartManager) {
       .Handler("ShowBtnMoreApps", &StartManager::ShowBtnMoreApps)
       .Handler("DeletePrefs", &StartManager::DeletePrefs)
       .Field("prefabMissionComplete", &StartManager::prefabMissionComplete)
+      .Parts("prefabMissionComplete", {"logoMission", "txtStatus", "txtMissionDesc", "txtCoins"})
       .Object("btnMoreApps", &StartManager::btnMoreApps)
       .Object("btnMyWords", &StartManager::btnMyWords)
       .Object("btnPrizes", &StartManager::btnPrizes)

@@ -40,11 +40,11 @@ void StatisticsManager::AddBar(int day, int count, int most) {
   _barPrefab = engine::Instantiate(*barPrefab, groupBars, false);
   _barPrefab->name = "barDay" + std::to_string(day + 1);
   _barPrefab->rect.anchoredPosition.x = kBarStep * static_cast<float>(day);
-  engine::GameObject* fill = _barPrefab->FindDescendant("imgBar");
+  engine::GameObject* fill = _barPrefab->Part("imgBar");
   const float full = groupBars->rect.sizeDelta.y;
   fill->rect.sizeDelta.y = count > 0 ? full * static_cast<float>(count) / static_cast<float>(most) : 6;
   if (count == 0) fill->GetComponent<engine::Image>()->color.a = 0.25f;
-  engine::GameObject* value = _barPrefab->FindDescendant("txtBarValue");
+  engine::GameObject* value = _barPrefab->Part("txtBarValue");
   value->SetActive(count > 0);
   value->rect.anchoredPosition.y = fill->rect.sizeDelta.y + 10;
   SetText(value, std::to_string(count));
@@ -61,17 +61,19 @@ void StatisticsManager::AddWrongRow(int index, const WordReview& review) {
   _wrongRowPrefab = engine::Instantiate(*wrongRowPrefab, groupRows, false);
   _wrongRowPrefab->name = "wrongRowPrefab" + std::to_string(index + 1);
   _wrongRowPrefab->rect.anchoredPosition.y = -kRowStep * static_cast<float>(index);
-  ShowWordPicture(_wrongRowPrefab->FindDescendant("imgRowWord"), review.wordID);
-  SetText(_wrongRowPrefab->FindDescendant("txtRowWord"), GlobalsManager::GetWordName(*word));
-  SetText(_wrongRowPrefab->FindDescendant("txtRowCounts"),
+  ShowWordPicture(_wrongRowPrefab->Part("imgRowWord"), review.wordID);
+  SetText(_wrongRowPrefab->Part("txtRowWord"), GlobalsManager::GetWordName(*word));
+  SetText(_wrongRowPrefab->Part("txtRowCounts"),
           engine::TrN("{n} wrong", "{n} wrong", review.wrong) + "  ·  " + engine::TrN("{n} right", "{n} right", review.right));
-  SetText(_wrongRowPrefab->FindDescendant("txtRowBox"), engine::Format(engine::Tr("box {1}"), {std::to_string(review.box)}));
+  SetText(_wrongRowPrefab->Part("txtRowBox"), engine::Format(engine::Tr("box {1}"), {std::to_string(review.box)}));
 }
 
 MOTMOT_REGISTER(StatisticsManager) {
   Screen::Register<StatisticsManager>("StatisticsManager")
       .Field("barPrefab", &StatisticsManager::barPrefab)
       .Field("wrongRowPrefab", &StatisticsManager::wrongRowPrefab)
+      .Parts("barPrefab", {"imgBar", "txtBarValue"})
+      .Parts("wrongRowPrefab", {"imgRowWord", "txtRowWord", "txtRowCounts", "txtRowBox"})
       .Object("groupBars", &StatisticsManager::groupBars)
       .Object("groupRows", &StatisticsManager::groupRows)
       .Object("txtSummary", &StatisticsManager::txtSummary)

@@ -24,7 +24,7 @@ void AssetManager::RetrieveAssets(int categoryID, int senderScreen) {
   _prefabInfo->rect.anchoredPosition = kPopUpPlace;
   _prefabInfo->name = "prefabInfo";
   ShowMessage(engine::Tr("Processing.. Please wait"));
-  _prefabInfo->FindDescendant("btnContinue")->SetActive(false);
+  _prefabInfo->Part("btnContinue")->SetActive(false);
   retrieval_ = packages::Retrieval::Start(categoryID);
   InvokeRepeating(kFirstCheck, kCheckInterval, [this] { CheckStatus(); });
 }
@@ -54,13 +54,13 @@ void AssetManager::CheckStatus() {
 }
 
 void AssetManager::ShowMessage(const std::string& text) {
-  _prefabInfo->FindDescendant("txtMessage")->GetComponent<engine::Text>()->text = text;
+  _prefabInfo->Part("txtMessage")->GetComponent<engine::Text>()->text = text;
 }
 
 // The reason and a button that takes the player back to the list.
 void AssetManager::ShowFailure(const std::string& reason) {
   ShowMessage(engine::Tr("The download failed.") + "\n" + reason);
-  engine::GameObject* button = _prefabInfo->FindDescendant("btnContinue");
+  engine::GameObject* button = _prefabInfo->Part("btnContinue");
   auto* clicks = button->GetComponent<engine::Button>();
   clicks->RemoveAllListeners();
   clicks->AddListener(engine::Registry::Bind(this, "Fail"));
@@ -79,5 +79,6 @@ MOTMOT_REGISTER(AssetManager) {
       .Handler("RetrieveAssets", &AssetManager::RetrieveAssets)
       .Handler("Continue", &AssetManager::Continue)
       .Handler("Fail", &AssetManager::Fail)
-      .Field("prefabInfo", &AssetManager::prefabInfo);
+      .Field("prefabInfo", &AssetManager::prefabInfo)
+      .Parts("prefabInfo", {"btnContinue", "txtMessage"});
 }

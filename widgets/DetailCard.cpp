@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ctime>
 #include <numeric>
-#include <stdexcept>
 
 #include "core/ReviewWords.h"
 #include "core/SoundManager.h"
@@ -107,12 +106,16 @@ void DetailCard::Awake() {
   SetOnlyCall(btnFavorite, this, "FavoriteHandlerDetail");
 }
 
-engine::GameObject* DetailCard::Child(const std::string& name) const {
-  engine::GameObject* child = gameObject()->FindDescendant(name);
-  if (!child)
-    throw std::runtime_error("detail card \"" + gameObject()->name + "\" has no child \"" + name +
-                             "\"; make it from parts/detailCard");
-  return child;
+engine::GameObject* DetailCard::Child(const std::string& name) const { return gameObject()->Part(name); }
+
+// Every part Awake looks up: the card's own and each language line's.
+std::vector<std::string> DetailCard::PartNames() {
+  std::vector<std::string> names{"groupPicture", "groupName",   "imgDetail",    "txtDetail",     "txtGender",
+                                 "btnListen",    "btnFavorite", "btnDetailClose", "txtStatBox", "txtStatSeen",
+                                 "txtStatAnswers", "txtStatLast"};
+  for (const auto& language : TranslationLanguages())
+    for (const char* part : {"group", "txtWord", "btnListen"}) names.push_back(part + std::string(language.suffix));
+  return names;
 }
 
 void DetailCard::ShowTranslations(Word& word) {
@@ -232,5 +235,6 @@ MOTMOT_REGISTER(DetailCard) {
       .Handler("PlayWord", &DetailCard::PlayWord)
       .Field("favoriteIcon", &DetailCard::favoriteIcon)
       .Field("unfavoriteIcon", &DetailCard::unfavoriteIcon)
-      .Field("soundManager", &DetailCard::soundManager);
+      .Field("soundManager", &DetailCard::soundManager)
+      .Parts("", DetailCard::PartNames());
 }

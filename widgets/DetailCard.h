@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/GlobalsManager.h"
 #include "core/WordLanguages.h"
@@ -43,6 +44,8 @@ class SoundManager;
 
 class DetailCard : public engine::Behaviour {
  public:
+  // The objects of the card its code looks up (the part scenes/parts/detailCard has them).
+  static std::vector<std::string> PartNames();
   static constexpr int kLanguages = kTranslationLanguages;
   // Where the first visible language line sits, and the step to the next one.
   static constexpr engine::Vec2 groupLocationOriginal{-70, 1550};

@@ -44,7 +44,22 @@ class User : public engine::Behaviour {
   void Back() { calls.push_back("Back"); }
 };
 
+// A controller that looks up parts inside a template, an object and its own object.
+class Filler : public engine::Behaviour {
+ public:
+  engine::GameObject* rowPrefab = nullptr;
+  engine::GameObject* panelCard = nullptr;
+};
+class BadFiller : public Filler {};
+
 void RegisterProbe() {
+  engine::Registry::Register<Filler>("Filler")
+      .Field("rowPrefab", &Filler::rowPrefab)
+      .Object("panelCard", &Filler::panelCard)
+      .Parts("rowPrefab", {"txtRow", "bar/fill"})
+      .Parts("panelCard", {"imgCard"})
+      .Parts("", {"groupOwn"});
+  engine::Registry::Register<BadFiller>("BadFiller").Parts("rowPrefb", {"txtRow"});
   engine::Registry::Register<User>("User")
       .Handler("Back", &User::Back)
       .Object("txtTitle", &User::txtTitle)
@@ -382,6 +397,42 @@ TEST_F(SceneTest, DeclaredObjectsAreSetBeforeAwakeAndAMissingOneFailsTheLoad) {
        "scenes/bad.json: object 'holder': User uses object \"txtTitle\", which the scene does not have"},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadError(c.json), c.expected);
+}
+
+TEST_F(SceneTest, DeclaredPartsOfTemplatesAndObjectsAreCheckedAtLoadAndLookedUpWithAWordedFailure) {
+  auto scene = [](const std::string& row, const std::string& card, const std::string& own) {
+    return R"({"scene":"s","controller":{"type":"Filler","fields":{"rowPrefab":"rowPrefab"}},
+      "templates":[{"name":"rowPrefab","children":[)" + row + R"(]}],
+      "objects":[{"name":"panelCard","children":[)" + card + R"(]},)" + own + "]}";
+  };
+  const std::string row = R"({"name":"txtRow"},{"name":"bar","children":[{"name":"fill"}]})";
+  const std::string card = R"({"name":"imgCard"})", own = R"({"name":"groupOwn"})";
+  ASSERT_TRUE(Load(scene(row, card, own).c_str()));
+  const engine::GameObject& prefab = *scene_->FindTemplate("rowPrefab");
+  EXPECT_EQ(prefab.Part("bar/fill")->name, "fill");
+  try {
+    prefab.Part("txtLabel");
+    ADD_FAILURE() << "a missing part throws";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "object \"rowPrefab\" has no part \"txtLabel\"");
+  }
+
+  struct Case {
+    std::string json;
+    const char* expected;
+  };
+  const std::string uses = "scenes/bad.json: object '(controller)': Filler uses part ";
+  const Case cases[] = {
+      {scene(R"({"name":"txtRowRenamed"},{"name":"bar","children":[{"name":"fill"}]})", card, own),
+       "\"txtRow\" of \"rowPrefab\", which it does not have"},
+      {scene(R"({"name":"txtRow"},{"name":"fill"})", card, own), "\"bar/fill\" of \"rowPrefab\", which it does not have"},
+      {scene(row, R"({"name":"imgCart"})", own), "\"imgCard\" of \"panelCard\", which it does not have"},
+      {scene(row, card, R"({"name":"groupOwm"})"), "\"groupOwn\" of \"(root)\", which it does not have"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoadError(c.json), uses + c.expected);
+  EXPECT_EQ(LoadError(R"({"scene":"s","controller":{"type":"BadFiller"}})"),
+            "scenes/bad.json: object '(controller)': BadFiller declares parts of \"rowPrefb\", which is neither its "
+            "field nor its object");
 }
 
 // Parts are files of one object; a copy overrides keys and children by name and

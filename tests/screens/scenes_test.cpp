@@ -1,5 +1,6 @@
-// Every scene file of the game loads, and a renamed object that a controller uses
-// fails its scene's load with one line naming the file, the controller and the object.
+// Every scene file of the game loads; a renamed object or template part that a
+// controller uses fails its scene's load with one line naming the file, the
+// controller and the object.
 #include <filesystem>
 #include <fstream>
 
@@ -43,14 +44,18 @@ TEST_F(SceneFilesTest, ARenamedObjectFailsTheLoadNamingFileControllerAndObject) 
     const char* scene;
     const char* object;
     const char* controller;
+    const char* part = nullptr;  // the template the object is a part of; the scene's own objects when null
+    const char* used = nullptr;  // the part's path as the controller looks it up, when not its name
   };
   for (Case c : {Case{"learn", "txtTranslate", "LearnManager"}, Case{"start", "txtPoints", "StartManager"},
                  Case{"start", "countPrizes", "StartManager"}, Case{"gameQuiz", "panelContent", "GameQuizManager"},
-                 Case{"gameFall", "txtBar", ""}, Case{"result", "panelContent", "ResultManager"}}) {
+                 Case{"gameFall", "txtBar", ""}, Case{"result", "panelContent", "ResultManager"},
+                 Case{"result", "txtTranslate", "ResultManager", "wordRowPrefab"},
+                 Case{"missions", "progressBar", "MissionsManager", "prefabMission", "bar/progressBar"}}) {
     SCOPED_TRACE(std::string(c.scene) + " without " + c.object);
     std::ifstream in(kScenes / (std::string(c.scene) + ".json"));
     nlohmann::json doc = nlohmann::json::parse(in);
-    Rename(doc["objects"], c.object, std::string(c.object) + "Renamed");
+    Rename(doc[c.part ? "templates" : "objects"], c.object, std::string(c.object) + "Renamed");
     const fs::path file = dir / (std::string(c.scene) + ".json");
     std::ofstream(file) << doc.dump();
     log_.clear();
@@ -61,8 +66,11 @@ TEST_F(SceneFilesTest, ARenamedObjectFailsTheLoadNamingFileControllerAndObject) 
     }
     EXPECT_FALSE(loaded);
     ASSERT_EQ(log_.size(), 1u);
-    EXPECT_EQ(log_[0], file.string() + ": object '(controller)': " + c.controller + " uses object \"" + c.object +
-                           "\", which the scene does not have");
+    const std::string complaint =
+        c.part ? std::string(" uses part \"") + (c.used ? c.used : c.object) + "\" of \"" + c.part +
+                     "\", which it does not have"
+               : std::string(" uses object \"") + c.object + "\", which the scene does not have";
+    EXPECT_EQ(log_[0], file.string() + ": object '(controller)': " + c.controller + complaint);
   }
 }
 
