@@ -55,10 +55,21 @@ class ScreenTest : public ::testing::Test {
     engine::SetLogSink(previousSink_);
   }
 
-  // Runs one driver command; the test fails with the driver's line when it fails.
+  // Runs one driver command; the test fails with the driver's line when it fails,
+  // and with the loader's line when it asked for a scene whose file does not load.
   void Run(const std::string& command) {
     out_.str("");
+    const std::size_t asked = engine::Engine::Get().RequestedScenes().size(), logged = log_.size();
     EXPECT_TRUE(driver_.RunCommand(command)) << command << " → " << out_.str();
+    ExpectAskedSceneLoaded(command, asked, logged);
+  }
+  void ExpectAskedSceneLoaded(const std::string& command, std::size_t asked, std::size_t logged) {
+    const auto& requested = engine::Engine::Get().RequestedScenes();
+    if (requested.size() == asked || Scene() == requested.back()) return;
+    const std::string file = "/" + requested.back() + ".json: ";
+    for (std::size_t i = logged; i < log_.size(); ++i)
+      if (log_[i].find(file) != std::string::npos)
+        ADD_FAILURE() << command << " → scene \"" << requested.back() << "\" did not load: " << log_[i];
   }
   // Runs one driver command and returns what it printed (without the last line break).
   std::string Output(const std::string& command) {

@@ -1,8 +1,10 @@
 // Every scene file of the game loads; a renamed object or template part that a
 // controller uses fails its scene's load with one line naming the file, the
-// controller and the object.
+// controller and the object, also when a click leads into that scene.
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest-spi.h>
 
 #include "ScreenTest.h"
 #include "tests/ScratchFolder.h"
@@ -72,6 +74,22 @@ TEST_F(SceneFilesTest, ARenamedObjectFailsTheLoadNamingFileControllerAndObject) 
                : std::string(" uses object \"") + c.object + "\", which the scene does not have";
     EXPECT_EQ(log_[0], file.string() + ": object '(controller)': " + c.controller + complaint);
   }
+}
+
+TEST_F(SceneFilesTest, AClickIntoASceneThatDoesNotLoadFailsWithTheLoadersLine) {
+  const fs::path dir = fs::temp_directory_path() / ("motmot-broken-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy(kScenes, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::ifstream in(kScenes / "missions.json");
+  nlohmann::json doc = nlohmann::json::parse(in);
+  Rename(doc["objects"], "txtCompleted", "txtDone");
+  std::ofstream(dir / "missions.json") << doc.dump();
+  engine::Engine::Get().SetSceneDirectory(dir);
+  Open("start");
+  EXPECT_NONFATAL_FAILURE(Run("click btnMissions"),
+                          "scene \"missions\" did not load: " + (dir / "missions.json").string() +
+                              ": object '(controller)': MissionsManager uses object \"txtCompleted\"");
+  fs::remove_all(dir);
 }
 
 }  // namespace
