@@ -34,13 +34,14 @@ MISSION_ICONS = [
 # window); 9-sliced pieces cut to their corners and two pixels of middle.
 UI_SIZES = {
     "panel": (130, 130), "panel-outline": (130, 130), "button": (194, 194), "pill": (130, 128),
-    "circle": (280, 280), "ring": (190, 190), "bar-bg": (66, 64), "bar-fill": (66, 64), "shadow": (162, 162),
+    "circle": (460, 460), "ring": (320, 320), "bar-bg": (66, 64), "bar-fill": (66, 64), "shadow": (162, 162),
     "logo": (420, 420), "check": (170, 170), "cross": (170, 170), "coin": (100, 100), "star": (180, 180),
-    "icon-back": (84, 84), "icon-close": (130, 130), "icon-fall": (92, 92), "icon-home": (84, 84),
-    "icon-learn": (96, 96), "icon-missions": (84, 84), "icon-more": (56, 56), "icon-mywords": (32, 32),
-    "icon-next": (96, 96), "icon-play": (54, 54), "icon-prev": (96, 96), "icon-prizes": (84, 84),
-    "icon-quiz": (96, 96), "icon-rate": (56, 56), "icon-restart": (68, 68), "icon-settings": (56, 56),
-    "icon-share": (56, 56), "icon-sound": (88, 88), "icon-type": (92, 92), "icon-vibrate": (72, 72),
+    "icon-back": (84, 84), "icon-close": (130, 130), "icon-fall": (96, 96), "icon-home": (84, 84),
+    "icon-learn": (96, 96), "icon-missions": (96, 96), "icon-more": (96, 96), "icon-mywords": (32, 32),
+    "icon-next": (96, 96), "icon-play": (130, 130), "icon-prev": (96, 96), "icon-prizes": (96, 96),
+    "icon-quiz": (96, 96), "icon-rate": (56, 56), "icon-restart": (96, 96), "icon-settings": (96, 96),
+    "icon-share": (56, 56), "icon-sound": (88, 88), "icon-type": (96, 96), "icon-vibrate": (72, 72),
+    "heart": (150, 150), "heart-empty": (130, 130), "icon-download": (110, 110), "icon-heart-outline": (110, 110),
 }
 UI_PICTURES = ["heart", "heart-empty", "check", "cross", "coin", "star"]
 UI_GLYPHS = [

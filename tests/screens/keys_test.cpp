@@ -2,15 +2,21 @@
 // Arabic display), Tab and Return, the key bindings of the flash cards, the quiz
 // cards and the falling pictures, the ring hiding when the pointer is used, and
 // Escape leaving every screen.
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ScreenTest.h"
+#include "core/AnswerHistory.h"
 #include "core/Codes.h"
+#include "core/Screen.h"
 #include "engine/KeyFocus.h"
 #include "engine/Messages.h"
+#include "engine/SceneLoader.h"
+#include "engine/WallClock.h"
 #include "games/GameFallManager.h"
 #include "games/GameQuizManager.h"
 
@@ -253,47 +259,39 @@ TEST_F(KeysTest, LReplaysTheWordOnPictureSceneLearningAndOnAnOpenDetailCard) {
   EXPECT_EQ(Pronunciations(), std::vector<std::string>{"words/soundsfr/3"});
 }
 
+// Every screen of the scene folder: the back key leads to the start screen, apart
+// from the screens below.
 TEST_F(KeysTest, EscapeLeavesEveryScreenForItsParent) {
-  struct Case {
-    const char* scene;
-    const char* parent;
-  };
-  const Case cases[] = {
+  const std::map<std::string, std::string> notToStart = {
       {"start", "quit"},
-      {"settings", "start"},
-      {"missions", "start"},
-      {"prizes", "start"},
-      {"more", "start"},
-      {"statistics", "start"},
-      {"quit", "start"},
-      {"rate", "start"},
-      {"category", "start"},
-      {"learnCategory", "start"},
-      {"gameCategory", "start"},
-      {"learn", "start"},
-      {"result", "start"},
-      {"myWords", "start"},
-      {"gameFall", "start"},
-      {"gameQuiz", "start"},
-      {"gameType", "start"},
-      {"gameListen", "start"},
       {"gameListenResult", "gameCategory"},
       {"gameFallResult", "gameCategory"},
       {"gameQuizResult", "gameCategory"},
-      {"startPremium", "start"},
       {"learnPremium", "startPremium"},
       {"learnPremiumResult", "startPremium"},
       {"playPremium", "startPremium"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scene);
+  int screens = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(MOTMOT_SOURCE_DIR "/scenes")) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string scene = entry.path().stem().string();
+    SCOPED_TRACE(scene);
+    engine::SceneLoadResult file = engine::LoadSceneFile(entry.path());
+    ASSERT_NE(file.scene, nullptr) << file.error;
+    if (!file.scene->FindBehaviourOfType<Screen>()) continue;  // the boot scene, the gallery
+    ++screens;
     ScreenTest::SetUp();
     ChooseFirstCategory(Section::Quiz);
     GlobalsManager::premiumGroup = 1;
-    Open(c.scene);
-    ASSERT_EQ(Scene(), c.scene);
+    engine::WallClock::Move(-2 * 86400);
+    AnswerHistory::RecordAnswer(1, answer_mode::learn, true);  // a word due, for the review
+    engine::WallClock::UseSystemClock();
+    Open(scene);
+    ASSERT_EQ(Scene(), scene);
     Run("key escape");
-    EXPECT_EQ(Scene(), c.parent);
+    auto parent = notToStart.find(scene);
+    EXPECT_EQ(Scene(), parent == notToStart.end() ? "start" : parent->second);
   }
+  EXPECT_GE(screens, 25);
 }
 }  // namespace

@@ -1,8 +1,12 @@
 // Every scene file of the game loads; a renamed object or template part that a
 // controller uses fails its scene's load with one line naming the file, the
-// controller and the object, also when a click leads into that scene.
+// controller and the object, also when a click leads into that scene; the index
+// of scenes/README.md lists the folder.
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 
 #include <gtest/gtest-spi.h>
 
@@ -77,8 +81,8 @@ TEST_F(SceneFilesTest, ARenamedObjectFailsTheLoadNamingFileControllerAndObject) 
 }
 
 TEST_F(SceneFilesTest, AClickIntoASceneThatDoesNotLoadFailsWithTheLoadersLine) {
-  const fs::path dir = fs::temp_directory_path() / ("motmot-broken-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const ScratchFolder scratch("motmot-broken");
+  const fs::path& dir = scratch.path();
   fs::copy(kScenes, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   std::ifstream in(kScenes / "missions.json");
   nlohmann::json doc = nlohmann::json::parse(in);
@@ -89,7 +93,38 @@ TEST_F(SceneFilesTest, AClickIntoASceneThatDoesNotLoadFailsWithTheLoadersLine) {
   EXPECT_NONFATAL_FAILURE(Run("click btnMissions"),
                           "scene \"missions\" did not load: " + (dir / "missions.json").string() +
                               ": object '(controller)': MissionsManager uses object \"txtCompleted\"");
-  fs::remove_all(dir);
+}
+
+// The rows of the index in scenes/README.md: each scene with the files its row names
+// (a controller without its extension, a test with it).
+std::map<std::string, std::vector<std::string>> IndexRows() {
+  std::ifstream in(kScenes / "README.md");
+  const std::regex row(R"(^\| `([A-Za-z0-9]+)` \|(.*)$)"), file(R"(`([a-z]+/[A-Za-z0-9_./]+)`)");
+  std::map<std::string, std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, row)) continue;
+    const std::string cells = m[2];
+    std::vector<std::string>& files = rows[m[1]];
+    for (std::sregex_iterator f(cells.begin(), cells.end(), file), end; f != end; ++f) files.push_back((*f)[1]);
+  }
+  return rows;
+}
+
+TEST_F(SceneFilesTest, TheIndexOfTheScenesReadmeListsEverySceneFileWithFilesThatExist) {
+  const auto rows = IndexRows();
+  std::set<std::string> listed, inFolder;
+  for (const auto& [scene, files] : rows) listed.insert(scene);
+  for (const auto& entry : fs::directory_iterator(kScenes))
+    if (entry.path().extension() == ".json") inFolder.insert(entry.path().stem().string());
+  EXPECT_EQ(listed, inFolder) << "scenes/README.md's index has one row for each scene file";
+  const fs::path source = MOTMOT_SOURCE_DIR;
+  for (const auto& [scene, files] : rows) {
+    EXPECT_GE(files.size(), 2u) << scene << ": the row names its controller and its test";
+    for (const std::string& f : files)
+      EXPECT_TRUE(fs::exists(source / f) || fs::exists(source / (f + ".h")))
+          << scene << ": " << f << " named in scenes/README.md's index does not exist";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // Every object of every screen and of its templates is shown for the survey.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -65,7 +66,9 @@ TEST(UiSpriteSizeTest, EveryInterfacePictureIsMadeAtTheLargestSizeItIsDrawn) {
   const std::string ui = (engine::Resources::Root() / "ui").string() + "/";
   std::map<std::string, Drawn> drawn;
   std::map<std::string, SDL_Point> sizes;
-  for (const char* name : {"boot", "start", "learn", "result", "gameQuiz", "gameListen", "gallery"}) {
+  for (const auto& entry : std::filesystem::directory_iterator(MOTMOT_SOURCE_DIR "/scenes")) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string name = entry.path().stem().string();
     std::unique_ptr<engine::Scene> scene = SceneWithEverythingShown(name);
     ASSERT_NE(scene, nullptr);
     platform_sdl::DrawList list =
