@@ -24,7 +24,7 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TEMPLATE = os.path.join(ROOT, "po", "motmot.pot")
-CODE_DIRS = ["engine", "core", "shell", "learn", "games", "app", "platform"]
+CODE_DIRS = ["engine", "core", "widgets", "shell", "learn", "games", "app", "platform"]
 SKIPPED_SCENES = {"gallery.json"}
 KEYWORDS = ["Tr", "TrC:1c,2", "TrN:1,2", "N_", "NC_:1c,2", "TrIn:2"]
 LETTER = re.compile(r"[^\W\d_]")
