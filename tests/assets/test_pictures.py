@@ -34,7 +34,7 @@ MISSION_ICONS = [
 # window); 9-sliced pieces cut to their corners and two pixels of middle.
 UI_SIZES = {
     "panel": (130, 130), "panel-outline": (130, 130), "button": (194, 194), "pill": (130, 128),
-    "circle": (460, 460), "ring": (320, 320), "bar-bg": (66, 64), "bar-fill": (66, 64), "shadow": (162, 162),
+    "circle": (520, 520), "ring": (320, 320), "bar-bg": (66, 64), "bar-fill": (66, 64), "shadow": (162, 162),
     "logo": (420, 420), "check": (170, 170), "cross": (170, 170), "coin": (100, 100), "star": (180, 180),
     "icon-back": (84, 84), "icon-forward": (84, 84), "icon-close": (130, 130), "icon-fall": (96, 96), "icon-home": (84, 84),
     "icon-learn": (96, 96), "icon-missions": (96, 96), "icon-more": (96, 96), "icon-mywords": (32, 32),
