@@ -36,6 +36,7 @@
 
 #include "app/ScriptDriver.h"
 #include "bench/BenchSupport.h"
+#include "bench/MedianReporter.h"
 #include "core/AnswerHistory.h"
 #include "engine/PrefStore.h"
 #include "engine/SqlitePrefBackend.h"
@@ -198,38 +199,16 @@ BENCHMARK(BM_FrameCommit)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime
 BENCHMARK(BM_FrameCommitWithAnswer)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_FrameCommitWithAnswerAndFigures)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
-// Prints the runs as usual and keeps the median real time of each benchmark.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatios() const {
-    PrintRatio("BM_StartUp1M", "BM_StartUp1k", "start-up with 1,000,000 answers", 1.15);
-    PrintRatio("BM_FrameCommitWithAnswerAndFigures", "BM_FrameCommitWithAnswer",
-               "a frame's commit with one answer and its word figures", 1.10);
-    PrintRatio("BM_FrameCommitWithAnswer", "BM_FrameCommit", "a frame's commit with one answer (no figures)", 1.10);
-    for (const char* open : {"BM_OpenStatistics1M", "BM_OpenReview1M", "BM_OpenStart1M"}) {
-      const auto m = medians_.find(open);
-      if (m != medians_.end()) std::printf("%s: median %.2f ms (goal < 16.7 ms)\n", open, m->second);
-    }
-  }
-
- private:
-  void PrintRatio(const char* measured, const char* floor, const char* what, double goal) const {
-    const auto m = medians_.find(measured);
-    const auto f = medians_.find(floor);
-    if (m == medians_.end() || f == medians_.end()) return;
-    std::printf("%s: median %.3g against %.3g (%s), ratio %.2f (goal <= %.2f)\n", what, m->second, f->second, floor,
-                m->second / f->second, goal);
-  }
-
-  std::map<std::string, double> medians_;
-};
+// The goals of the history, each against its floor of the same run.
+void PrintRatios(const bench::MedianReporter& reporter) {
+  reporter.PrintRatio("BM_StartUp1M", "BM_StartUp1k", "start-up with 1,000,000 answers", 1.15);
+  reporter.PrintRatio("BM_FrameCommitWithAnswerAndFigures", "BM_FrameCommitWithAnswer",
+                      "a frame's commit with one answer and its word figures", 1.10);
+  reporter.PrintRatio("BM_FrameCommitWithAnswer", "BM_FrameCommit", "a frame's commit with one answer (no figures)",
+                      1.10);
+  for (const char* open : {"BM_OpenStatistics1M", "BM_OpenReview1M", "BM_OpenStart1M"})
+    if (const auto m = reporter.Median(open)) std::printf("%s: median %.2f ms (goal < 16.7 ms)\n", open, *m);
+}
 
 // ---- the round trip of 3,000,000 answers ----
 
@@ -298,9 +277,9 @@ int main(int argc, char** argv) {
   fs::create_directories(BenchFolder());
   for (int answers : {kSmallHistory, kLargeHistory, kRoundTripHistory}) MakeStore(answers);
   PrintLoadAverage();
-  MedianReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintRatios(reporter);
   RoundTrip();
   PrintLoadAverage();
   benchmark::Shutdown();

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSupport.h"
+#include "bench/MedianReporter.h"
 #include "platform/desktop/PushInbox.h"
 
 namespace {
@@ -51,25 +51,14 @@ void BM_CloseWatchedInotify(benchmark::State& state) {
 BENCHMARK(BM_DropInboxWatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_CloseWatchedInotify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    if (!medians_.contains("BM_DropInboxWatch") || !medians_.contains("BM_CloseWatchedInotify")) return;
-    std::printf("dropping the inbox watch: median %.3f ms against %.3f ms for a watched inotify close, ratio %.2f "
-                "(goal <= 0.10)\n",
-                medians_.at("BM_DropInboxWatch"), medians_.at("BM_CloseWatchedInotify"),
-                medians_.at("BM_DropInboxWatch") / medians_.at("BM_CloseWatchedInotify"));
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
+void PrintRatio(const bench::MedianReporter& reporter) {
+  const auto drop = reporter.Median("BM_DropInboxWatch");
+  const auto close = reporter.Median("BM_CloseWatchedInotify");
+  if (!drop || !close) return;
+  std::printf("dropping the inbox watch: median %.3f ms against %.3f ms for a watched inotify close, ratio %.2f "
+              "(goal <= 0.10)\n",
+              *drop, *close, *drop / *close);
+}
 
 }  // namespace
 
@@ -78,9 +67,9 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
-  MedianReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  PrintRatio(reporter);
   benchmark::Shutdown();
   fs::remove_all(Folder());
   return 0;

@@ -10,13 +10,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSupport.h"
+#include "bench/MedianReporter.h"
 #include "AtomicReplace.h"
 
 #include "engine/PrefStore.h"
@@ -75,27 +75,13 @@ void BM_ReplaceFile(benchmark::State& state) {
 BENCHMARK(BM_CommitRecord)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_ReplaceFile)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
-// Prints the runs as usual and keeps the median real time of each benchmark.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio() const {
-    const auto commit = medians_.find(kCommitName);
-    const auto replace = medians_.find(kReplaceName);
-    if (commit == medians_.end() || replace == medians_.end()) return;
-    std::printf("median commit %.1f us, median file replace %.1f us, ratio %.2f (goal <= 2)\n",
-                commit->second, replace->second, commit->second / replace->second);
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
+void PrintRatio(const bench::MedianReporter& reporter) {
+  const auto commit = reporter.Median(kCommitName);
+  const auto replace = reporter.Median(kReplaceName);
+  if (!commit || !replace) return;
+  std::printf("median commit %.1f us, median file replace %.1f us, ratio %.2f (goal <= 2)\n", *commit, *replace,
+              *commit / *replace);
+}
 
 }  // namespace
 
@@ -107,9 +93,9 @@ int main(int argc, char** argv) {
 
   BenchFolder() = fs::temp_directory_path() / ("motmot-prefs-bench-" + std::to_string(getpid()));
   fs::create_directories(BenchFolder());
-  MedianReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  PrintRatio(reporter);
   benchmark::Shutdown();
   fs::remove_all(BenchFolder());
   return 0;
