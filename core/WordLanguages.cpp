@@ -20,18 +20,18 @@ constexpr std::array<TranslationLanguage, kTranslationLanguages> kLanguages{{
     {"ar", "Ar", "wordNameAr", "العربية", "ar"},
 }};
 
+// The language whose `field` is `value`, or none.
+template <typename Field>
+const TranslationLanguage* FindBy(Field TranslationLanguage::*field, std::string_view value) {
+  auto found = std::find_if(kLanguages.begin(), kLanguages.end(),
+                            [&](const TranslationLanguage& l) { return value == l.*field; });
+  return found == kLanguages.end() ? nullptr : &*found;
+}
+
 }  // namespace
 
 const std::array<TranslationLanguage, kTranslationLanguages>& TranslationLanguages() { return kLanguages; }
 
-const TranslationLanguage* FindTranslationLanguage(std::string_view code) {
-  auto found = std::find_if(kLanguages.begin(), kLanguages.end(),
-                            [code](const TranslationLanguage& l) { return code == l.code; });
-  return found == kLanguages.end() ? nullptr : &*found;
-}
+const TranslationLanguage* FindTranslationLanguage(std::string_view code) { return FindBy(&TranslationLanguage::code, code); }
 
-const TranslationLanguage* FindLanguageByIso(std::string_view iso) {
-  auto found = std::find_if(kLanguages.begin(), kLanguages.end(),
-                            [iso](const TranslationLanguage& l) { return iso == l.iso; });
-  return found == kLanguages.end() ? nullptr : &*found;
-}
+const TranslationLanguage* FindLanguageByIso(std::string_view iso) { return FindBy(&TranslationLanguage::iso, iso); }
