@@ -234,6 +234,14 @@ class PushTest : public DesktopTest {
   fs::path Inbox() const { return desktop::InboxDirectory(dir_); }
   bool InboxEmpty() const { return fs::is_empty(Inbox()); }
 
+  // Puts a message file into the inbox whole, as a sender does (a hidden file
+  // renamed into place), so the watcher never reads it half written.
+  void Drop(const std::string& name, const std::string& text) const {
+    const fs::path hidden = Inbox() / ("." + name + ".tmp");
+    WriteFile(hidden, text);
+    fs::rename(hidden, Inbox() / name);
+  }
+
   std::unique_ptr<desktop::InboxPushMessaging> push_;
   std::vector<std::string> tokens_;
   std::vector<engine::MessageData> messages_;
@@ -255,9 +263,9 @@ TEST_F(PushTest, SubscribedMessageReachesTheHandlerOnTheMainThread) {
 
 TEST_F(PushTest, MessagesForOtherTopicsAreDropped) {
   Subscribe("freecoins");
-  WriteFile(Inbox() / "a.json", R"({"topic":"news","data":{"freecoins":"1"}})");
+  Drop("a.json", R"({"topic":"news","data":{"freecoins":"1"}})");
   ASSERT_TRUE(WaitUntil([&] { return InboxEmpty(); }));
-  WriteFile(Inbox() / "b.json", R"({"topic":"freecoins","data":{"freecoins":"2"}})");
+  Drop("b.json", R"({"topic":"freecoins","data":{"freecoins":"2"}})");
   ASSERT_TRUE(FramesUntil([&] { return !messages_.empty(); }));
   Frame();
   EXPECT_EQ(messages_, (std::vector<engine::MessageData>{{{"freecoins", "2"}}}));
@@ -266,7 +274,7 @@ TEST_F(PushTest, MessagesForOtherTopicsAreDropped) {
 
 TEST_F(PushTest, MessageArrivingAfterUnsubscribingIsDropped) {
   Subscribe("freecoins");
-  WriteFile(Inbox() / "a.json", R"({"topic":"freecoins","data":{"freecoins":"1"}})");
+  Drop("a.json", R"({"topic":"freecoins","data":{"freecoins":"1"}})");
   ASSERT_TRUE(WaitUntil([&] { return InboxEmpty(); }));
   push_->Unsubscribe("freecoins", nullptr);
   std::this_thread::sleep_for(50ms);
@@ -290,7 +298,7 @@ TEST_F(PushTest, MalformedFilesAreLoggedAndRemoved) {
       {"bad-huge.json", std::string(desktop::kMaxPushMessageBytes + 1, ' ')},
       {"bad-nul.json", std::string("{\"topic\":\"freecoins\",\"data\":{\"freecoins\":\"5\"}}\0{\"x\":", 52)},
   };
-  for (const auto& [name, text] : files) WriteFile(Inbox() / name, text);
+  for (const auto& [name, text] : files) Drop(name, text);
   fs::create_symlink(outside, Inbox() / "bad-link.json");
   WriteFile(Inbox() / ".being-written.tmp", "{");
 
@@ -305,7 +313,7 @@ TEST_F(PushTest, MalformedFilesAreLoggedAndRemoved) {
 
 TEST_F(PushTest, MessageTakenBeforeDestructionIsNotDeliveredAfterIt) {
   Subscribe("freecoins");
-  WriteFile(Inbox() / "a.json", R"({"topic":"freecoins","data":{"freecoins":"1"}})");
+  Drop("a.json", R"({"topic":"freecoins","data":{"freecoins":"1"}})");
   ASSERT_TRUE(WaitUntil([&] { return InboxEmpty(); }));
   std::this_thread::sleep_for(50ms);
   push_.reset();
