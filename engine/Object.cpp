@@ -184,49 +184,40 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   components_.push_back(std::move(component));
 }
 
-Rect GameObject::ParentLocalRect() const {
-  if (!parent_) return {0, 0, kCanvasWidth, kCanvasHeight};
-  Rect own = parent_->LocalRect();
+GameObject::Placement GameObject::Placed() const {
+  Placement above{{0, 0, kCanvasWidth, kCanvasHeight}, {0, 0}, {1, 1, 1}};
   // The parent's rectangle in its own frame: relative to its pivot.
-  return {-parent_->rect.pivot.x * own.w, -parent_->rect.pivot.y * own.h, own.w, own.h};
-}
-
-Rect GameObject::LocalRect() const {
-  Rect p = ParentLocalRect();
+  Rect p = above.local;
+  if (parent_) {
+    above = parent_->Placed();
+    p = {-parent_->rect.pivot.x * above.local.w, -parent_->rect.pivot.y * above.local.h, above.local.w,
+         above.local.h};
+  }
   float ax0 = p.x + rect.anchorMin.x * p.w, ax1 = p.x + rect.anchorMax.x * p.w;
   float ay0 = p.y + rect.anchorMin.y * p.h, ay1 = p.y + rect.anchorMax.y * p.h;
   float w = (ax1 - ax0) + rect.sizeDelta.x;
   float h = (ay1 - ay0) + rect.sizeDelta.y;
   float px = ax0 + (ax1 - ax0) * rect.pivot.x + rect.anchoredPosition.x;
   float py = ay0 + (ay1 - ay0) * rect.pivot.y + rect.anchoredPosition.y;
-  return {px - rect.pivot.x * w, py - rect.pivot.y * h, w, h};
+  Placement placed;
+  placed.local = {px - rect.pivot.x * w, py - rect.pivot.y * h, w, h};
+  const Rect& local = placed.local;
+  const Vec2 pivotLocal{local.x + rect.pivot.x * local.w, local.y + rect.pivot.y * local.h};
+  placed.pivot = parent_ ? Vec2{above.pivot.x + pivotLocal.x * above.scale.x, above.pivot.y + pivotLocal.y * above.scale.y}
+                         : pivotLocal;
+  placed.scale = {rect.localScale.x * above.scale.x, rect.localScale.y * above.scale.y,
+                  rect.localScale.z * above.scale.z};
+  return placed;
 }
 
-Vec3 GameObject::WorldScale() const {
-  Vec3 s = rect.localScale;
-  for (const GameObject* o = parent_; o; o = o->parent_) {
-    s.x *= o->rect.localScale.x;
-    s.y *= o->rect.localScale.y;
-    s.z *= o->rect.localScale.z;
-  }
-  return s;
-}
-
-Vec2 GameObject::WorldPivot() const {
-  Rect local = LocalRect();
-  Vec2 pivotLocal{local.x + rect.pivot.x * local.w, local.y + rect.pivot.y * local.h};
-  if (!parent_) return pivotLocal;
-  Vec3 ps = parent_->WorldScale();
-  Vec2 parentPivot = parent_->WorldPivot();
-  return {parentPivot.x + pivotLocal.x * ps.x, parentPivot.y + pivotLocal.y * ps.y};
-}
+Rect GameObject::LocalRect() const { return Placed().local; }
+Vec3 GameObject::WorldScale() const { return Placed().scale; }
+Vec2 GameObject::WorldPivot() const { return Placed().pivot; }
 
 Rect GameObject::LayoutRect() const {
-  Rect local = LocalRect();
-  Vec2 pivot = WorldPivot();
-  Vec3 s = WorldScale();
-  float w = local.w * s.x, h = local.h * s.y;
-  return {pivot.x - rect.pivot.x * w, pivot.y - rect.pivot.y * h, w, h};
+  const Placement placed = Placed();
+  float w = placed.local.w * placed.scale.x, h = placed.local.h * placed.scale.y;
+  return {placed.pivot.x - rect.pivot.x * w, placed.pivot.y - rect.pivot.y * h, w, h};
 }
 
 namespace {

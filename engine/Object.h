@@ -233,7 +233,14 @@ class GameObject {
   friend class Engine;
   // Rectangle of this object in its parent's local frame (relative to the parent's pivot, unscaled).
   Rect LocalRect() const;
-  Rect ParentLocalRect() const;
+  // The local rectangle, the pivot in the canvas and the scale in the canvas, found
+  // in one pass from the root down: each level's follows from its parent's.
+  struct Placement {
+    Rect local;
+    Vec2 pivot;
+    Vec3 scale;
+  };
+  Placement Placed() const;
 
   bool active_ = true;
   bool destroyed_ = false;

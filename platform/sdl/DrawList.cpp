@@ -41,7 +41,7 @@ class ListBuilder {
     if (const auto* image = object.GetComponent<engine::Image>(); image && image->enabled)
       AddImage(object, *image, rect, clip);
     if (const auto* text = object.GetComponent<engine::Text>(); text && text->enabled && !text->text.empty())
-      AddLabel(object, *text, rect);
+      AddLabel(object, *text, rect, clip);
     bool clips = object.GetComponent<engine::ScrollRect>() != nullptr;
     PixelRect inner = clips ? Intersect(rect, clip) : clip;
     if (clips) list_.items.push_back(ClipItem(DrawKind::PushClip, inner));
@@ -72,9 +72,16 @@ class ListBuilder {
     list_.items.push_back(std::move(item));
   }
 
-  void AddLabel(const engine::GameObject& object, const engine::Text& text, const PixelRect& rect) {
+  // A label whose text cannot reach into the clip is left out (the rows of a long
+  // list out of view). Text may run over its rectangle (a long word, more lines
+  // than fit), so the test is against the rectangle grown by its own size and one
+  // line on every side.
+  void AddLabel(const engine::GameObject& object, const engine::Text& text, const PixelRect& rect,
+                const PixelRect& clip) {
     int pixelSize = static_cast<int>(std::lround(text.fontSize * std::fabs(object.WorldScale().y) * viewport_.scale));
     if (text.color.a <= 0 || pixelSize <= 0) return;
+    const float reachX = rect.w + pixelSize, reachY = rect.h + pixelSize;
+    if (!PixelRect{rect.x - reachX, rect.y - reachY, rect.w + 2 * reachX, rect.h + 2 * reachY}.Overlaps(clip)) return;
     DrawItem item;
     item.kind = DrawKind::Label;
     item.rect = rect;

@@ -360,6 +360,7 @@ void Renderer::Draw(const DrawList& list) {
   copies_.SetLimit(kCopyQuarters * screen / 4);
   flats_.SetLimit(screen);
   labels_.SetLimit(kLabelQuarters * screen / 4);
+  StartRound(list);
   TakeDecodedAhead(list);
   PrepareFrame(list);
   SDL_RenderSetClipRect(sdl_, nullptr);
@@ -392,6 +393,16 @@ void Renderer::Draw(const DrawList& list) {
   ready_.clear();
   readyLabels_.clear();
   readyTints_.clear();
+}
+
+// A new round of the caches, in which the pictures this frame draws are in use
+// from the start: no decode or copy the frame makes can drop them, however large.
+void Renderer::StartRound(const DrawList& list) {
+  pictures_.StartRound();
+  copies_.StartRound();
+  labels_.StartRound();
+  for (const DrawItem& item : list.items)
+    if (item.kind == DrawKind::Image && !item.file.empty()) pictures_.Find(item.file);
 }
 
 void Renderer::DecodeAhead(const std::string& file, SDL_Point covers) {

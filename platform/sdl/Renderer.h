@@ -152,6 +152,7 @@ class Renderer {
     std::future<Decoded> decoded;
   };
 
+  void StartRound(const DrawList& list);
   void TakeDecodedAhead(const DrawList& list);
   void PrepareFrame(const DrawList& list);
   std::size_t FirstDrawnItem(const DrawList& list) const;

@@ -344,6 +344,25 @@ TEST(DrawListTest, ImagesOutsideTheCanvasOrTheirViewAreLeftOut) {
   EXPECT_EQ(list.items[2].kind, platform_sdl::DrawKind::PopClip);
 }
 
+// A long list in a view 400 units high: the rows in view and those next to it, whose
+// text could run into the view, are kept; rows far out of view are left out.
+TEST(DrawListTest, LabelsWhoseTextCannotReachTheirViewAreLeftOut) {
+  engine::Scene scene("labels");
+  auto* view = Place(scene.root(), "view", {0, 0, 400, 400});
+  auto* content = Place(*view, "content", {0, -3600, 400, 4000});
+  view->AddComponent<engine::ScrollRect>()->content = content;
+  for (int row = 0; row < 20; ++row) {
+    auto* text = Place(*content, "row" + std::to_string(row), {0, 3900.f - 200 * row, 400, 100})
+                     ->AddComponent<engine::Text>();
+    text->text = "row " + std::to_string(row);
+    text->fontSize = 60;
+  }
+  std::vector<std::string> drawn;
+  for (const auto& item : platform_sdl::BuildDrawList(scene, platform_sdl::Viewport::Fit(2560, 1440)).items)
+    if (item.kind == platform_sdl::DrawKind::Label) drawn.push_back(item.text);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"row 0", "row 1", "row 2"}));
+}
+
 TEST(ScreenshotTest, WritesAPngOfTheAskedSizeOrSaysWhyNot) {
   engine::Scene scene("shot");
   sdl_test::AddImage(Place(scene.root(), "full", {0, 0, 2560, 1440}), kRedColor);

@@ -1,0 +1,163 @@
+// Long lists: the my-words screen with 100 and 2,000 learnt words and the learn
+// category list with 1 and 100 categories, in the game's window at 1280 x 720 with
+// the software renderer. Each list is timed over 300 frames of one engine step plus
+// a full redraw and present (median and 99th percentile), and on opening (loading
+// the scene to its first drawn frame). The long list's frame is reported as a
+// ratio of the short one's in the same run (goal: at most 1.2), its opening
+// against one frame's time at 60 Hz (goal: at most 16.7 ms).
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "app/ScriptDriver.h"
+#include "bench/BenchSupport.h"
+#include "core/GlobalsManager.h"
+#include "core/Records.h"
+#include "engine/Engine.h"
+#include "platform/sdl/Window.h"
+#include "tests/screens/HubState.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720, kFrames = 300, kOpens = 20;
+
+using bench::Clock;
+using bench::MillisecondsSince;
+using bench::Percentile;
+
+// Medians of the frame by list and length, for the ratios printed at the end.
+std::map<std::string, std::map<int, double>>& FrameMedians() {
+  static std::map<std::string, std::map<int, double>> medians;
+  return medians;
+}
+
+// `count` learnt words: the built-in ones, then copies of them under word ids of
+// their own (as words of downloaded categories would be).
+void LearnWords(int count) {
+  const WordList builtIn = GlobalsManager::wordList;
+  GlobalsManager::wordList.clear();
+  for (int i = 0; i < count; ++i) {
+    auto word = std::make_shared<Word>(*builtIn[i % builtIn.size()]);
+    if (i >= static_cast<int>(builtIn.size())) word->wordID = 100000 + i;
+    word->learnStatus = 1;
+    GlobalsManager::wordList.push_back(word);
+  }
+}
+
+// `count` categories: the built-in one, then copies of it with ids and names of their own.
+void OfferCategories(int count) {
+  const auto first = GlobalsManager::categoryList.front();
+  GlobalsManager::categoryList.clear();
+  for (int i = 0; i < count; ++i) {
+    auto category = std::make_shared<Category>(*first);
+    category->categoryID = first->categoryID + i;
+    if (i > 0) category->categoryName = "Category " + std::to_string(i + 1);
+    GlobalsManager::categoryList.push_back(category);
+  }
+}
+
+void SetUpList(const std::string& scene, int count) {
+  bench::SetUpFakeEngine();
+  ChooseFirstCategory(1);
+  if (scene == "myWords") LearnWords(count);
+  else OfferCategories(count);
+}
+
+std::unique_ptr<platform_sdl::GameWindow> OpenWindow(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  platform_sdl::WindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  std::string error;
+  auto window = platform_sdl::GameWindow::Open(options, &error);
+  if (!window) state.SkipWithError(error.c_str());
+  return window;
+}
+
+void TimeListFrame(benchmark::State& state, const std::string& scene) {
+  const int count = static_cast<int>(state.range(0));
+  SetUpList(scene, count);
+  engine::Engine& engine = engine::Engine::Get();
+  if (!engine.LoadSceneNow(scene)) return state.SkipWithError(("cannot load scene " + scene).c_str());
+  ScriptDriver(std::cout).Settle();
+  {
+    auto window = OpenWindow(state);
+    if (!window) return;
+    window->Draw(engine.ActiveScene(), true);
+    window->Present();
+    std::vector<double> frames;
+    for (auto _ : state) {
+      auto start = Clock::now();
+      engine.Step(ScriptDriver::kFrameSeconds);
+      window->Draw(engine.ActiveScene(), true);
+      window->Present();
+      frames.push_back(MillisecondsSince(start));
+    }
+    const double median = Percentile(frames, 50);
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = Percentile(frames, 99);
+    FrameMedians()[scene][count] = median;
+    state.SetLabel(scene + " with " + std::to_string(count) + " in " + window->RendererName());
+  }
+  engine.Reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// From the scene's load to its first frame drawn and presented.
+void TimeListOpen(benchmark::State& state, const std::string& scene) {
+  const int count = static_cast<int>(state.range(0));
+  engine::Engine& engine = engine::Engine::Get();
+  {
+    auto window = OpenWindow(state);
+    if (!window) return;
+    std::vector<double> opens;
+    for (auto _ : state) {
+      state.PauseTiming();
+      SetUpList(scene, count);
+      state.ResumeTiming();
+      auto start = Clock::now();
+      if (!engine.LoadSceneNow(scene)) return state.SkipWithError(("cannot load scene " + scene).c_str());
+      ScriptDriver(std::cout).Settle();
+      window->Draw(engine.ActiveScene(), true);
+      window->Present();
+      opens.push_back(MillisecondsSince(start));
+    }
+    state.counters["median_ms"] = Percentile(opens, 50);
+    state.counters["p99_ms"] = Percentile(opens, 99);
+    state.SetLabel(scene + " with " + std::to_string(count));
+  }
+  engine.Reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void BM_MyWordsFrame(benchmark::State& state) { TimeListFrame(state, "myWords"); }
+void BM_CategoryListFrame(benchmark::State& state) { TimeListFrame(state, "learnCategory"); }
+void BM_MyWordsOpen(benchmark::State& state) { TimeListOpen(state, "myWords"); }
+void BM_CategoryListOpen(benchmark::State& state) { TimeListOpen(state, "learnCategory"); }
+
+BENCHMARK(BM_MyWordsFrame)->Arg(100)->Arg(2000)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategoryListFrame)->Arg(1)->Arg(100)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MyWordsOpen)->Arg(2000)->Iterations(kOpens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategoryListOpen)->Arg(100)->Iterations(kOpens)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& [scene, medians] : FrameMedians()) {
+    if (medians.size() < 2) continue;
+    const auto& [shortCount, shortMs] = *medians.begin();
+    const auto& [longCount, longMs] = *medians.rbegin();
+    std::printf("%s frame: %d items %.2f ms, %d items %.2f ms, ratio %.2f (goal: at most 1.2)\n", scene.c_str(),
+                longCount, longMs, shortCount, shortMs, longMs / shortMs);
+  }
+}
