@@ -374,16 +374,22 @@ void Renderer::Draw(const DrawList& list) {
   output_ = {0, 0, list.viewport.width, list.viewport.height};
   clips_.assign(1, list.viewport.CanvasArea());
   ApplyClip();
+  // The canvas is cleared to one colour, or a plain colour over it comes first.
+  std::optional<SDL_Color> plainCanvas = kCanvasColor;
   for (std::size_t i = covering.value_or(0); i < list.items.size(); ++i) {
     const DrawItem& item = list.items[i];
     switch (item.kind) {
       case DrawKind::PushClip: PushClip(item.rect); break;
       case DrawKind::PopClip: PopClip(); break;
       case DrawKind::Image:
-        if (ClipIsOpen()) DrawImage(item);
+        if (!ClipIsOpen()) break;
+        if (plainCanvas && (plainCanvas = PlainOverCanvas(item, *plainCanvas, list.viewport))) break;
+        DrawImage(item);
         break;
       case DrawKind::Label:
-        if (ClipIsOpen()) DrawLabel(item);
+        if (!ClipIsOpen()) break;
+        plainCanvas.reset();
+        DrawLabel(item);
         break;
     }
   }
@@ -393,6 +399,24 @@ void Renderer::Draw(const DrawList& list) {
   ready_.clear();
   readyLabels_.clear();
   readyTints_.clear();
+}
+
+// A plain colour over all of a canvas that shows one colour `under`: the two
+// blended here, once, and filled opaque (a dimmed backdrop under a dialog), as
+// blending every pixel costs the software renderer some thirty times as much. The
+// canvas's colour after it, or nothing (having drawn nothing) when the item is no
+// such colour.
+std::optional<SDL_Color> Renderer::PlainOverCanvas(const DrawItem& item, SDL_Color under, const Viewport& viewport) {
+  SDL_Rect canvas = Snap(viewport.CanvasArea());
+  if (!item.file.empty() || IsPartialFill(item) || clips_.size() > 1 || !Reaches(Snap(item.rect), canvas))
+    return std::nullopt;
+  SDL_Color over = ToSdl(item.color);
+  auto blend = [a = over.a](Uint8 top, Uint8 bottom) {
+    return static_cast<Uint8>((top * a + bottom * (255 - a) + 127) / 255);
+  };
+  SDL_Color shown{blend(over.r, under.r), blend(over.g, under.g), blend(over.b, under.b), 255};
+  FillRect(canvas, shown);
+  return shown;
 }
 
 // A new round of the caches, in which the pictures this frame draws are in use

@@ -153,6 +153,7 @@ class Renderer {
   };
 
   void StartRound(const DrawList& list);
+  std::optional<SDL_Color> PlainOverCanvas(const DrawItem& item, SDL_Color under, const Viewport& viewport);
   void TakeDecodedAhead(const DrawList& list);
   void PrepareFrame(const DrawList& list);
   std::size_t FirstDrawnItem(const DrawList& list) const;

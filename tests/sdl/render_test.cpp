@@ -66,6 +66,24 @@ TEST_F(RenderTest, PlainRectanglesBlendTheirAlphaAndLaterSiblingsDrawOnTop) {
   EXPECT_TRUE(At(1500, 700).Near(kBlack));
 }
 
+// Veils over the whole canvas (a dialog's dimmed backdrop) blend with the plain
+// colour under them, one over the other, and leave the letterbox bars alone.
+TEST_F(RenderTest, VeilsOverTheWholeCanvasBlendWithTheColourUnderThem) {
+  Box("dim", {0, 0, 2560, 1440}, {1, 1, 1, 0.5f});
+  Render();
+  EXPECT_TRUE(At(1280, 720).Near({128, 128, 128}, 1));
+
+  Box("red", {0, 0, 2560, 1440}, kRedColor);
+  Box("veil", {0, 0, 2560, 1440}, {0, 0, 1, 0.5f});
+  Box("over", {0, 0, 3000, 2000}, {1, 1, 1, 0.5f});
+  Box("panel", {1000, 500, 400, 400}, kGreenColor);
+  Render();
+  EXPECT_TRUE(At(100, 100).Near({192, 128, 192}, 1));
+  EXPECT_TRUE(At(1200, 700).Near(kGreen, 0));
+  auto bar = platform_sdl::kLetterboxColor;
+  EXPECT_TRUE(sdl_test::PixelAt(picture_, 640, 10).Near({bar.r, bar.g, bar.b}, 0));
+}
+
 TEST_F(RenderTest, InactiveDisabledTransparentAndTemplateObjectsAreNotDrawn) {
   auto* parent = Box("parent", {0, 0, 400, 400}, kRedColor);
   parent->SetActive(false);
