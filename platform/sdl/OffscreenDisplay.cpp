@@ -74,7 +74,7 @@ bool OffscreenDisplay::Prepare(int width, int height, std::string* error) {
     surface_.reset();
     return false;
   }
-  renderer_ = std::make_unique<Renderer>(sdl_.get());
+  renderer_ = std::make_unique<Renderer>(sdl_.get(), WorkerPool::DefaultThreads(), surface_.get());
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Threads.h"
+#include "platform/sdl/Blend.h"
 #include "platform/sdl/PictureFile.h"
 #include "platform/sdl/ReducedPicture.h"
 
@@ -348,8 +349,8 @@ bool Renderer::LabelKey::operator<(const LabelKey& o) const {
          std::tie(o.text, o.style.pixelSize, o.style.bold, o.style.wrapWidth, o.style.halign);
 }
 
-Renderer::Renderer(SDL_Renderer* sdl, int workers)
-    : sdl_(sdl), pictures_(kPictureBytes), labels_(kLabelQuarters * ArgbBytes(1280, 720) / 4),
+Renderer::Renderer(SDL_Renderer* sdl, int workers, SDL_Surface* target)
+    : sdl_(sdl), target_(target), pictures_(kPictureBytes), labels_(kLabelQuarters * ArgbBytes(1280, 720) / 4),
       copies_(kCopyQuarters * ArgbBytes(1280, 720) / 4), flats_(ArgbBytes(1280, 720)), workers_(workers) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -741,9 +742,13 @@ void Renderer::CopyPicture(const std::string& file, LoadedPicture& picture, cons
     if (std::optional<SDL_Color> fill = OpaqueFill(picture, src, color)) return DrawFlat(dst, *fill);
   }
   if (SDL_Texture* copy = software_ && NeedsCopy({src, dst}, color) ? PreparedCopy(file, picture, src, dst, color) : nullptr) {
-    SDL_RenderCopy(sdl_, copy, nullptr, &dst);
+    DrawCopy(copy, dst);
     return;
   }
+  // Drawn as it is: blended here from its pixels when it has transparency.
+  if (software_ && !picture.opaque && picture.pixels && !NeedsCopy({src, dst}, color) &&
+      BlendOntoTarget(picture.pixels->pixels, picture.pixels->pitch, src, dst))
+    return;
   SDL_Texture* texture = TextureOf(picture);
   if (!texture) return;
   Tint(texture, color, picture.opaque);
@@ -786,6 +791,48 @@ TexturePtr Renderer::MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width,
   if (!opaque) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), *opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return texture;
+}
+
+// A prepared copy or tinted label (software renderer) drawn whole at `dst`; one
+// with transparency blended here from its pixels.
+void Renderer::DrawCopy(SDL_Texture* copy, const SDL_Rect& dst) {
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_GetTextureBlendMode(copy, &mode) == 0 && mode == SDL_BLENDMODE_BLEND &&
+      SDL_LockTexture(copy, nullptr, &pixels, &pitch) == 0) {
+    bool blended = BlendOntoTarget(pixels, pitch, {0, 0, dst.w, dst.h}, dst);
+    SDL_UnlockTexture(copy);
+    if (blended) return;
+  }
+  SDL_RenderCopy(sdl_, copy, nullptr, &dst);
+}
+
+// Software renderer: `src` of 32-bit ARGB pixels blended over the surface drawn
+// into at `dst` (the same size), inside the current clip, once what SDL has queued
+// is drawn. False, drawing nothing, when that surface is not known or not of a
+// format blended here.
+bool Renderer::BlendOntoTarget(const void* pixels, int pitch, const SDL_Rect& src, const SDL_Rect& dst) {
+  SDL_Surface* target = Target();
+  if (!target || SDL_MUSTLOCK(target) || target->format->BytesPerPixel != 4 || target->format->Rmask != 0xFF0000 ||
+      target->format->Gmask != 0xFF00 || target->format->Bmask != 0xFF)
+    return false;
+  SDL_Rect clip = Snap(clips_.back()), bounds{0, 0, target->w, target->h}, inside, shown;
+  if (!SDL_IntersectRect(&clip, &bounds, &inside) || !SDL_IntersectRect(&dst, &inside, &shown)) return true;
+  SDL_RenderFlush(sdl_);
+  const auto* from = static_cast<const Uint8*>(pixels) + std::ptrdiff_t(src.y + shown.y - dst.y) * pitch +
+                     (src.x + shown.x - dst.x) * 4;
+  auto* to = static_cast<Uint8*>(target->pixels) + std::ptrdiff_t(shown.y) * target->pitch + shown.x * 4;
+  BlendOver(reinterpret_cast<const std::uint32_t*>(from), pitch, reinterpret_cast<std::uint32_t*>(to), target->pitch,
+            shown.w, shown.h);
+  return true;
+}
+
+// The surface the software renderer draws into: the one it was made for, or its window's.
+SDL_Surface* Renderer::Target() const {
+  if (target_) return target_;
+  SDL_Window* window = SDL_RenderGetWindow(sdl_);
+  return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
 // A texture of a copy whose pixels a worker made.
@@ -894,7 +941,7 @@ void Renderer::DrawLabel(const DrawItem& item) {
   SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), label->width, label->height};
   SDL_Color color = ToSdl(item.color);
   if (label->pixels) {
-    if (SDL_Texture* tinted = TintedLabel(key, *label, color)) SDL_RenderCopy(sdl_, tinted, nullptr, &dst);
+    if (SDL_Texture* tinted = TintedLabel(key, *label, color)) DrawCopy(tinted, dst);
     return;
   }
   Tint(label->texture.get(), color);

@@ -8,7 +8,9 @@
 // (with the bilinear filter SDL uses) and tinted in each colour they are drawn in,
 // labels tinted too, and all are drawn as plain copies or plain alpha blends;
 // whatever lies under the last opaque picture covering the whole canvas is not
-// drawn at all. (SDL's own colour modulation blends several times slower.)
+// drawn at all. (SDL's own colour modulation blends several times slower.) Those
+// with transparency are blended onto the renderer's surface here (Blend.h), as
+// SDL's own blend of a large picture takes a good part of a frame.
 //
 // Decoded pictures, prepared copies and labels are each kept up to a number of
 // bytes, the least recently drawn dropped first, so memory stays flat however
@@ -49,8 +51,10 @@ inline constexpr SDL_Color kCanvasColor{0, 0, 0, 255};
 class Renderer {
  public:
   // `sdl` stays owned by the caller and must outlive this renderer. With no
-  // worker threads every picture is decoded and copied as it is drawn.
-  explicit Renderer(SDL_Renderer* sdl, int workers = WorkerPool::DefaultThreads());
+  // worker threads every picture is decoded and copied as it is drawn. A software
+  // renderer made for a surface (not a window) names it as `target`, so that
+  // pictures with transparency are blended onto it here rather than by SDL.
+  explicit Renderer(SDL_Renderer* sdl, int workers = WorkerPool::DefaultThreads(), SDL_Surface* target = nullptr);
 
   // Clears to the letterbox, then draws every item clipped to the canvas.
   void Draw(const DrawList& list);
@@ -181,6 +185,9 @@ class Renderer {
                             const SDL_Rect& dst, SDL_Color color);
   TexturePtr MakeCopy(SDL_Surface* argb, const SDL_Rect& src, int width, int height, SDL_Color color);
   TexturePtr TextureOfCopy(const CopiedPixels& copy);
+  void DrawCopy(SDL_Texture* copy, const SDL_Rect& dst);
+  bool BlendOntoTarget(const void* pixels, int pitch, const SDL_Rect& src, const SDL_Rect& dst);
+  SDL_Surface* Target() const;
   SDL_Texture* TintedLabel(const LabelKey& key, Label& label, SDL_Color color);
   void FillRect(const SDL_Rect& rect, SDL_Color color);
   void DrawFlat(const SDL_Rect& dst, SDL_Color color);
@@ -192,6 +199,7 @@ class Renderer {
   bool ClipIsOpen() const;
 
   SDL_Renderer* sdl_;
+  SDL_Surface* target_;
   bool software_ = false;
   TextRenderer text_;
   RecentCache<std::string, LoadedPicture> pictures_;
