@@ -26,12 +26,18 @@ namespace {
 
 // ---- 1. Cache sizes and pixel helpers ---------------------------------------
 
-// Bytes each cache keeps: the decoded pictures of a couple of screens, and prepared
-// copies and labels in proportion to the output, counted in quarters of a screen (at
-// 1280 x 720, 5.5 MB of copies and 2.8 MB of labels): enough for every picture and
-// label of a screen and most of the one before it (one-colour parts take no copy).
-constexpr std::size_t kPictureBytes = 6 << 20;
-constexpr std::size_t kCopyQuarters = 6, kLabelQuarters = 3;
+// Bytes each cache keeps, in proportion to the output, counted in quarters of a
+// screen (at 1280 x 720 a screen is 3.7 MB): a screen of decoded pictures and one
+// of prepared copies, half a screen of labels. A frame keeps all it draws however
+// large (see RecentCache), so these bound only what is kept for the screens after
+// it: the usual screen's pictures, copies and labels come to well under them (one-colour
+// parts take no copy).
+constexpr std::size_t kPictureQuarters = 4, kCopyQuarters = 4, kLabelQuarters = 2;
+// One-colour rectangles at most this many pixels a side are copied from a texture of
+// the colour (SDL's software fill costs some ten microseconds a call); larger ones
+// are filled, which is as fast as a copy there and keeps no texture.
+constexpr int kFlatSide = 128;
+constexpr std::size_t kFlatBytes = 16 * kFlatSide * kFlatSide * 4;
 constexpr std::size_t kMaxLabelColours = 4;  // tinted copies a label keeps
 constexpr int kSharedCopyPixels = 128 * 128;  // a copy this large is a task of its own
 
@@ -350,16 +356,17 @@ bool Renderer::LabelKey::operator<(const LabelKey& o) const {
 }
 
 Renderer::Renderer(SDL_Renderer* sdl, int workers, SDL_Surface* target)
-    : sdl_(sdl), target_(target), pictures_(kPictureBytes), labels_(kLabelQuarters * ArgbBytes(1280, 720) / 4),
-      copies_(kCopyQuarters * ArgbBytes(1280, 720) / 4), flats_(ArgbBytes(1280, 720)), workers_(workers) {
+    : sdl_(sdl), target_(target), pictures_(kPictureQuarters * ArgbBytes(1280, 720) / 4),
+      labels_(kLabelQuarters * ArgbBytes(1280, 720) / 4), copies_(kCopyQuarters * ArgbBytes(1280, 720) / 4),
+      flats_(kFlatBytes), workers_(workers) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void Renderer::Draw(const DrawList& list) {
   std::size_t screen = ArgbBytes(list.viewport.width, list.viewport.height);
+  pictures_.SetLimit(kPictureQuarters * screen / 4);
   copies_.SetLimit(kCopyQuarters * screen / 4);
-  flats_.SetLimit(screen);
   labels_.SetLimit(kLabelQuarters * screen / 4);
   StartRound(list);
   TakeDecodedAhead(list);
@@ -844,9 +851,10 @@ TexturePtr Renderer::TextureOfCopy(const CopiedPixels& copy) {
   return texture;
 }
 
-// An opaque rectangle of one colour, copied from a texture of that colour kept at the
-// largest size drawn so far: SDL's software fill is several times slower than a copy.
+// An opaque rectangle of one colour: a small one copied from a texture of that colour
+// kept at the largest small size drawn so far, a large one filled (see kFlatSide).
 void Renderer::DrawFlat(const SDL_Rect& dst, SDL_Color color) {
+  if (dst.w > kFlatSide || dst.h > kFlatSide) return FillRect(dst, color);
   Flat* flat = flats_.Find(Packed(color));
   if (!flat || flat->width < dst.w || flat->height < dst.h) {
     int width = std::max(dst.w, flat ? flat->width : 0), height = std::max(dst.h, flat ? flat->height : 0);

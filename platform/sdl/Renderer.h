@@ -210,7 +210,7 @@ class Renderer {
     TexturePtr texture;
     int width = 0, height = 0;
   };
-  RecentCache<Uint32, Flat> flats_;  // software renderer: one opaque texture per colour
+  RecentCache<Uint32, Flat> flats_;  // software renderer: one small opaque texture per colour
   // Made ahead for the frame being drawn, taken as drawing asks for them.
   std::map<Request, Decoded> decoded_;
   std::map<CopyKey, ReadyCopy> ready_;
