@@ -21,6 +21,7 @@
 
 #include "app/ScriptDriver.h"
 #include "bench/BenchSupport.h"
+#include "bench/BenchWindow.h"
 #include "core/GlobalsManager.h"
 #include "engine/Engine.h"
 #include "platform/sdl/Window.h"
@@ -89,15 +90,9 @@ void TimeScreen(benchmark::State& state, const std::string& scene) {
   engine::Engine& engine = engine::Engine::Get();
   if (!engine.LoadSceneNow(scene)) return state.SkipWithError(("cannot load scene " + scene).c_str());
   ScriptDriver(std::cout).Settle();
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
   {
-    platform_sdl::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    std::string error;
-    auto window = platform_sdl::GameWindow::Open(options, &error);
-    if (!window) return state.SkipWithError(error.c_str());
+    auto window = bench::OpenWindow(state, kWidth, kHeight);
+    if (!window) return;
     window->Draw(engine.ActiveScene(), true);
     window->Present();
     std::vector<double> frames;

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "bench/BenchSupport.h"
+#include "bench/BenchWindow.h"
 #include "app/Game.h"
 #include "app/ScriptDriver.h"
 #include "core/GlobalsManager.h"
@@ -63,14 +64,8 @@ void SetUpEngine() {
 // With `shownBefore`, that scene is on screen for a moment before the cold load.
 void TimeLoad(benchmark::State& state, const std::string& scene, const std::string& shownBefore = "") {
   SetUpEngine();
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
-  platform_sdl::WindowOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  std::string error;
-  auto window = platform_sdl::GameWindow::Open(options, &error);
-  if (!window) return state.SkipWithError(error.c_str());
+  auto window = bench::OpenWindow(state, kWidth, kHeight);
+  if (!window) return;
   engine::Engine& engine = engine::Engine::Get();
   ScriptDriver driver(std::cout);
   auto loadToFirstFrame = [&] {

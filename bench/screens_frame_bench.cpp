@@ -22,6 +22,7 @@
 #include <SDL.h>
 
 #include "bench/BenchSupport.h"
+#include "bench/BenchWindow.h"
 #include "app/Game.h"
 #include "tests/screens/HubState.h"
 #include "app/ScriptDriver.h"
@@ -42,18 +43,6 @@ using bench::Clock;
 using bench::MillisecondsSince;
 using bench::Percentile;
 
-std::unique_ptr<platform_sdl::GameWindow> OpenWindow(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
-  platform_sdl::WindowOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  std::string error;
-  auto window = platform_sdl::GameWindow::Open(options, &error);
-  if (!window) state.SkipWithError(error.c_str());
-  return window;
-}
-
 // Loads `scene` as the start screen leaves it for `section` and runs `warmUp` seconds.
 bool OpenScene(benchmark::State& state, const std::string& scene, int section, double warmUp) {
   bench::SetUpFakeEngine();
@@ -72,7 +61,7 @@ void TimeScene(benchmark::State& state, const std::string& scene, int section, d
   engine::Engine& engine = engine::Engine::Get();
   if (!OpenScene(state, scene, section, warmUp)) return;
   {
-    auto window = OpenWindow(state);
+    auto window = bench::OpenWindow(state, kWidth, kHeight);
     if (!window) return;
     window->Draw(engine.ActiveScene(), true);  // pictures and labels cached, as after a screen's first frame
     window->Present();
