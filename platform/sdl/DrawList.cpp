@@ -89,6 +89,7 @@ class ListBuilder {
     item.text = text.text;
     item.pixelSize = pixelSize;
     item.halign = object.Mirrored() ? MirroredAlign(text.halign) : text.halign;
+    item.rightToLeft = object.Mirrored();
     item.valign = text.valign;
     item.wrap = text.wrap;
     item.bold = text.bold;

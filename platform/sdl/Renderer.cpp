@@ -333,7 +333,7 @@ Pieces CopiedPieces(const DrawItem& item, Renderer::LoadedPicture& picture) {
 
 TextStyle LabelStyleOf(const DrawItem& item) {
   return {item.pixelSize, item.bold, item.wrap ? std::max(1, static_cast<int>(std::lround(item.rect.w))) : 0,
-          item.halign};
+          item.halign, item.rightToLeft};
 }
 
 // Point on the border of a rectangle (half sizes hw, hh) in the direction `angle`,
@@ -351,8 +351,8 @@ SDL_FPoint EdgePoint(float angle, float hw, float hh) {
 // ---- 3. The frame: drawing and what it plans --------------------------------
 
 bool Renderer::LabelKey::operator<(const LabelKey& o) const {
-  return std::tie(text, style.pixelSize, style.bold, style.wrapWidth, style.halign) <
-         std::tie(o.text, o.style.pixelSize, o.style.bold, o.style.wrapWidth, o.style.halign);
+  return std::tie(text, style.pixelSize, style.bold, style.wrapWidth, style.halign, style.rightToLeft) <
+         std::tie(o.text, o.style.pixelSize, o.style.bold, o.style.wrapWidth, o.style.halign, o.style.rightToLeft);
 }
 
 Renderer::Renderer(SDL_Renderer* sdl, int workers, SDL_Surface* target)

@@ -21,6 +21,21 @@ std::optional<Script> StrongAt(const std::vector<Script>& scripts, std::size_t i
   return s;
 }
 
+// The neutrals of [begin, end), one level's stretch: each takes the script of the
+// letters before it in the stretch, else of the first after it, else `otherwise`.
+void ResolveNeutralScripts(std::vector<Script>& scripts, std::size_t begin, std::size_t end, Script otherwise) {
+  std::optional<Script> before;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (std::optional<Script> strong = StrongAt(scripts, i)) {
+      before = strong;
+      continue;
+    }
+    std::optional<Script> fill = before;
+    for (std::size_t j = i + 1; !fill && j < end; ++j) fill = StrongAt(scripts, j);
+    scripts[i] = fill.value_or(otherwise);
+  }
+}
+
 }  // namespace
 
 
@@ -42,8 +57,6 @@ Script ScriptOf(char32_t c) {
     return Script::Han;
   return Script::Neutral;
 }
-
-bool IsRightToLeft(Script s) { return s == Script::Arabic; }
 
 const char* ScriptTag(Script s) {
   switch (s) {
@@ -71,71 +84,52 @@ bool HasKana(std::u32string_view text) {
   return std::any_of(text.begin(), text.end(), [](char32_t c) { return ScriptOf(c) == Script::Kana; });
 }
 
-bool ParagraphIsRightToLeft(std::u32string_view paragraph) {
-  for (char32_t c : paragraph) {
-    Script s = ScriptOf(c);
-    if (s != Script::Neutral && s != Script::Inherited) return IsRightToLeft(s);
-  }
-  return false;
-}
-
-std::vector<Script> ResolveScripts(std::u32string_view paragraph) {
+std::vector<Script> ResolveScripts(std::u32string_view paragraph, const std::vector<int>& levels) {
   std::vector<Script> scripts(paragraph.size());
   for (std::size_t i = 0; i < paragraph.size(); ++i) {
     scripts[i] = ScriptOf(paragraph[i]);
     if (scripts[i] == Script::Inherited) scripts[i] = i > 0 ? scripts[i - 1] : Script::Neutral;
   }
-  bool rtl = ParagraphIsRightToLeft(paragraph);
-  std::size_t i = 0;
-  while (i < scripts.size()) {
-    if (StrongAt(scripts, i)) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < scripts.size() && !StrongAt(scripts, end)) ++end;
-    std::optional<Script> before = i > 0 ? StrongAt(scripts, i - 1) : std::nullopt;
-    std::optional<Script> after = end < scripts.size() ? StrongAt(scripts, end) : std::nullopt;
-    Script fill = Script::Latin;
-    if (before && after)
-      fill = (IsRightToLeft(*before) == IsRightToLeft(*after) || IsRightToLeft(*before) == rtl) ? *before : *after;
-    else if (before || after)
-      fill = before ? *before : *after;
-    std::fill(scripts.begin() + i, scripts.begin() + end, fill);
-    i = end;
+  for (std::size_t start = 0; start < scripts.size();) {
+    std::size_t end = start;
+    while (end < scripts.size() && levels[end] == levels[start]) ++end;
+    ResolveNeutralScripts(scripts, start, end, levels[start] % 2 ? Script::Arabic : Script::Latin);
+    start = end;
   }
   return scripts;
 }
 
-std::vector<TextRun> SplitRuns(const std::vector<Script>& scripts, const std::vector<FontFace>& faces) {
+std::vector<TextRun> SplitRuns(const std::vector<Script>& scripts, const std::vector<FontFace>& faces,
+                               const std::vector<int>& levels) {
   std::vector<TextRun> runs;
   for (std::size_t i = 0; i < scripts.size(); ++i) {
-    if (!runs.empty() && runs.back().script == scripts[i] && runs.back().face == faces[i]) {
+    if (!runs.empty() && runs.back().script == scripts[i] && runs.back().face == faces[i] &&
+        runs.back().level == levels[i]) {
       runs.back().end = i + 1;
       continue;
     }
-    runs.push_back({i, i + 1, scripts[i], faces[i]});
+    runs.push_back({i, i + 1, scripts[i], faces[i], levels[i]});
   }
   return runs;
 }
 
-std::vector<std::size_t> VisualOrder(const std::vector<TextRun>& runs, bool paragraphRtl) {
-  // Embedding levels as the bidirectional algorithm gives them for whole runs,
-  // then every maximal stretch at or above each odd level is reversed.
-  std::vector<int> levels;
-  for (const TextRun& r : runs) levels.push_back(IsRightToLeft(r.script) ? 1 : (paragraphRtl ? 2 : 0));
+std::vector<std::size_t> VisualOrder(const std::vector<TextRun>& runs) {
   std::vector<std::size_t> order(runs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  int top = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
-  for (int level = top; level >= 1; --level) {
+  int top = 0, lowestOdd = 1 << 30;
+  for (const TextRun& r : runs) {
+    top = std::max(top, r.level);
+    if (r.rightToLeft()) lowestOdd = std::min(lowestOdd, r.level);
+  }
+  for (int level = top; level >= lowestOdd; --level) {
     std::size_t i = 0;
     while (i < order.size()) {
-      if (levels[order[i]] < level) {
+      if (runs[order[i]].level < level) {
         ++i;
         continue;
       }
       std::size_t end = i;
-      while (end < order.size() && levels[order[end]] >= level) ++end;
+      while (end < order.size() && runs[order[end]].level >= level) ++end;
       std::reverse(order.begin() + i, order.begin() + end);
       i = end;
     }

@@ -1,11 +1,12 @@
-// Splitting text into runs of one writing system, the font face each run is drawn
-// with, and the visual order of runs on a line (right-to-left runs for Arabic).
+// Splitting text into runs of one writing system, font face and bidirectional
+// level (Bidi.h), and the visual order of runs on a line.
 //
 // Han characters are shared by Japanese and Chinese; a text with any kana in it is
 // Japanese and takes the Japanese face, any other Han text takes the Simplified
 // Chinese face (the glyph forms of single words such as 猫 differ only slightly).
 #pragma once
 #include "engine/Utf8.h"
+#include "platform/sdl/Bidi.h"
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,30 +24,32 @@ using engine::EncodeUtf8;
 // The writing system of one code point; Neutral for spaces, punctuation and
 // symbols, Inherited for combining marks and joiners.
 Script ScriptOf(char32_t c);
-bool IsRightToLeft(Script s);
 // ISO 15924 tag for the shaper ("Latn", "Arab", ...).
 const char* ScriptTag(Script s);
 FontFace FaceFor(Script s, bool japanese);
 bool HasKana(std::u32string_view text);
 
 // Every code point's script with neutrals and marks resolved to a real script:
-// marks take the script before them; a stretch of neutrals takes the script on
-// either side when both sides run the same way, else the side that runs the
-// paragraph's way (the way of its first strong character).
-std::vector<Script> ResolveScripts(std::u32string_view paragraph);
-bool ParagraphIsRightToLeft(std::u32string_view paragraph);
+// marks take the script before them; a neutral takes the script of the letters
+// before it at its own bidirectional level, else of those after it, else the
+// script of its level's direction (Arabic on odd levels, Latin on even ones).
+std::vector<Script> ResolveScripts(std::u32string_view paragraph, const std::vector<int>& levels);
 
 struct TextRun {
   std::size_t begin = 0, end = 0;  // code point range
   Script script = Script::Latin;
   FontFace face = FontFace::Latin;
+  int level = 0;  // bidirectional level: odd runs are shaped and placed right to left
+  bool rightToLeft() const { return level % 2 == 1; }
   bool operator==(const TextRun&) const = default;
 };
 
-// Maximal runs of equal script and face.
-std::vector<TextRun> SplitRuns(const std::vector<Script>& scripts, const std::vector<FontFace>& faces);
-// Indices of `runs` (in logical order on one line) from left to right.
-std::vector<std::size_t> VisualOrder(const std::vector<TextRun>& runs, bool paragraphRtl);
+// Maximal runs of equal script, face and level.
+std::vector<TextRun> SplitRuns(const std::vector<Script>& scripts, const std::vector<FontFace>& faces,
+                               const std::vector<int>& levels);
+// Indices of `runs` (in logical order on one line) from left to right: from the
+// highest level down to the lowest odd one, each stretch at or above it is reversed.
+std::vector<std::size_t> VisualOrder(const std::vector<TextRun>& runs);
 
 // Where a line may start: after spaces, and around Han and kana characters
 // (not before closing punctuation nor after opening brackets).

@@ -241,9 +241,11 @@ TTF_Font* TextRenderer::OpenFont(const FontFile& file, int pixelSize) {
   return bytes ? TTF_OpenFontIndexRW(bytes, 1, pixelSize, file.index) : nullptr;
 }
 
-std::vector<TextRun> TextRenderer::Itemize(std::u32string_view paragraph, bool japanese, bool bold, int pixelSize) {
+std::vector<TextRun> TextRenderer::Itemize(std::u32string_view paragraph, bool japanese, bool bold, int pixelSize,
+                                           bool rightToLeft) {
   AwaitWarmUp();
-  std::vector<Script> scripts = ResolveScripts(paragraph);
+  std::vector<int> levels = ResolveLevels(paragraph, ParagraphLevel(paragraph, rightToLeft));
+  std::vector<Script> scripts = ResolveScripts(paragraph, levels);
   std::vector<FontFace> faces(paragraph.size());
   for (std::size_t i = 0; i < paragraph.size(); ++i) {
     faces[i] = FaceFor(scripts[i], japanese);
@@ -257,14 +259,14 @@ std::vector<TextRun> TextRenderer::Itemize(std::u32string_view paragraph, bool j
       }
     }
   }
-  return SplitRuns(scripts, faces);
+  return SplitRuns(scripts, faces, levels);
 }
 
 TTF_Font* TextRenderer::Shaping(const TextRun& run, bool bold, int pixelSize, bool report) {
   TTF_Font* font = SizedFace(run.face, bold, pixelSize, report);
   if (!font) return nullptr;
   TTF_SetFontScriptName(font, ScriptTag(run.script));
-  TTF_SetFontDirection(font, IsRightToLeft(run.script) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+  TTF_SetFontDirection(font, run.rightToLeft() ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
   return font;
 }
 
@@ -318,7 +320,7 @@ std::vector<std::pair<std::size_t, std::size_t>> TextRenderer::BreakLines(std::u
 }
 
 TextRenderer::Line TextRenderer::LayOutLine(std::u32string_view p, const std::vector<TextRun>& runs,
-                                            std::size_t begin, std::size_t end, bool rtl, const TextStyle& style) {
+                                            std::size_t begin, std::size_t end, const TextStyle& style) {
   Line line;
   if (TTF_Font* base = SizedFace(FontFace::Latin, style.bold, style.pixelSize)) {
     line.ascent = TTF_FontAscent(base);
@@ -328,9 +330,9 @@ TextRenderer::Line TextRenderer::LayOutLine(std::u32string_view p, const std::ve
   std::vector<TextRun> parts;
   for (const TextRun& run : runs) {
     std::size_t b = std::max(begin, run.begin), e = std::min(end, run.end);
-    if (b < e) parts.push_back({b, e, run.script, run.face});
+    if (b < e) parts.push_back({b, e, run.script, run.face, run.level});
   }
-  for (std::size_t index : VisualOrder(parts, rtl)) {
+  for (std::size_t index : VisualOrder(parts)) {
     const TextRun& part = parts[index];
     TTF_Font* font = Shaping(part, style.bold, style.pixelSize);
     if (!font) continue;
@@ -347,15 +349,14 @@ TextRenderer::Line TextRenderer::LayOutLine(std::u32string_view p, const std::ve
 
 void TextRenderer::AddParagraph(std::u32string_view p, bool japanese, const TextStyle& style,
                                 std::vector<Line>& lines) {
-  std::vector<TextRun> runs = Itemize(p, japanese, style.bold, style.pixelSize);
-  bool rtl = ParagraphIsRightToLeft(p);
+  std::vector<TextRun> runs = Itemize(p, japanese, style.bold, style.pixelSize, style.rightToLeft);
   // Most labels fit on one line: laid out whole, they need no word-by-word wrapping.
-  Line whole = LayOutLine(p, runs, 0, p.size(), rtl, style);
+  Line whole = LayOutLine(p, runs, 0, p.size(), style);
   if (style.wrapWidth <= 0 || whole.width <= style.wrapWidth) {
     lines.push_back(std::move(whole));
     return;
   }
-  for (auto [begin, end] : BreakLines(p, runs, style)) lines.push_back(LayOutLine(p, runs, begin, end, rtl, style));
+  for (auto [begin, end] : BreakLines(p, runs, style)) lines.push_back(LayOutLine(p, runs, begin, end, style));
 }
 
 SurfacePtr TextRenderer::Compose(std::vector<Line>& lines, const TextStyle& style) {

@@ -51,6 +51,7 @@ struct TextStyle {
   bool bold = false;
   int wrapWidth = 0;  // pixels; 0 keeps every line whole
   engine::HAlign halign = engine::HAlign::Center;
+  bool rightToLeft = false;  // paragraphs read right to left (a mirrored screen); else by their first letter
   bool operator==(const TextStyle&) const = default;
 };
 
@@ -83,8 +84,10 @@ class TextRenderer {
   // A face at a pixel size (null when its file does not open). The face stays open
   // and is resized by the next call asking for another size.
   TTF_Font* Font(FontFace face, bool bold, int pixelSize);
-  // Runs of one paragraph, each character in a face that has its glyph.
-  std::vector<TextRun> Itemize(std::u32string_view paragraph, bool japanese, bool bold, int pixelSize);
+  // Runs of one paragraph, each character in a face that has its glyph, at its
+  // bidirectional level (the paragraph's direction as TextStyle::rightToLeft).
+  std::vector<TextRun> Itemize(std::u32string_view paragraph, bool japanese, bool bold, int pixelSize,
+                               bool rightToLeft = false);
 
  private:
   struct Piece {
@@ -117,7 +120,7 @@ class TextRenderer {
                                                               const std::vector<TextRun>& runs,
                                                               const TextStyle& style);
   Line LayOutLine(std::u32string_view paragraph, const std::vector<TextRun>& runs, std::size_t begin,
-                  std::size_t end, bool rtl, const TextStyle& style);
+                  std::size_t end, const TextStyle& style);
   void AddParagraph(std::u32string_view paragraph, bool japanese, const TextStyle& style, std::vector<Line>& lines);
   SurfacePtr Compose(std::vector<Line>& lines, const TextStyle& style);
 

@@ -197,30 +197,76 @@ TEST_F(TextTest, InkIsWhiteWithTheGlyphCoverage) {
   }
 }
 
-TEST(ScriptRuns, NeutralsJoinTheirNeighboursAndRunsFollowDirection) {
+// Levels written one digit a code point: even left to right, odd right to left.
+std::string LevelDigits(const std::vector<int>& levels) {
+  std::string out;
+  for (int level : levels) out += static_cast<char>('0' + level);
+  return out;
+}
+
+TEST(ScriptRuns, NeutralsAndNumbersTakeTheDirectionOfTheTextAroundThem) {
   struct Case {
     std::u32string text;
-    std::vector<Script> runs;          // logical order
-    std::vector<std::size_t> visual;   // run indices left to right
+    bool rightToLeft;   // the paragraph's direction is set (an Arabic screen), else its first letter's
+    std::string levels;
   } cases[] = {
-      {U"la abeja", {Script::Latin}, {0}},
-      {U"пчела bee", {Script::Cyrillic, Script::Latin}, {0, 1}},
-      {U"bee نحلة", {Script::Latin, Script::Arabic}, {0, 1}},
-      // An Arabic paragraph puts a Latin word that follows it on its left.
-      {U"نحلة bee", {Script::Arabic, Script::Latin}, {1, 0}},
-      {U"نحلة bee मधु", {Script::Arabic, Script::Latin, Script::Devanagari}, {1, 2, 0}},
-      {U"(蜜蜂)", {Script::Han}, {0}},
+      {U"Enjoying Motmot?", false, "0000000000000000"},
+      // The question mark after a Latin name at the end of an Arabic sentence belongs to the sentence.
+      {U"هل يعجبك Motmot؟", true, "1111111112222221"},
+      {U"هل يعجبك Motmot?", true, "1111111112222221"},
+      // Spaces between two Latin words stay with them; the space before Arabic goes the paragraph's way.
+      {U"نحلة bee मधु", false, "111112222222"},
+      {U"bee نحلة", false, "00001111"},
+      {U"bee (نحلة)", false, "0000011110"},
+      {U"(نحلة)", true, "111111"},
+      // A Latin sentence on a right-to-left screen keeps its words; its end punctuation goes to the left.
+      {U"Motmot 2.0!", true, "22222222221"},
+      // Numbers and their separators are read left to right inside right-to-left text.
+      {U"0 / 100", true, "2111222"},
+      {U"+35 نقطة", true, "12211111"},
+      {U"١٢ كلمة", false, "2211111"},
+      {U"5%", false, "00"},
+      {U"السعر 5%", true, "11111121"},
+      {U"Completed : 3 / 13", false, "000000000000000000"},
+      // Marks follow their letter; trailing spaces go back to the paragraph's level.
+      {U"e\u0301 نحلة  ", true, "221111111"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform_sdl::EncodeUtf8(c.text));
-    auto scripts = platform_sdl::ResolveScripts(c.text);
+    int paragraph = platform_sdl::ParagraphLevel(c.text, c.rightToLeft);
+    EXPECT_EQ(LevelDigits(platform_sdl::ResolveLevels(c.text, paragraph)), c.levels);
+  }
+}
+
+TEST(ScriptRuns, RunsSplitByScriptAndLevelAndReadInVisualOrder) {
+  struct Case {
+    std::u32string text;
+    bool rightToLeft;
+    std::vector<Script> runs;          // logical order
+    std::vector<std::size_t> visual;   // run indices left to right
+  } cases[] = {
+      {U"la abeja", false, {Script::Latin}, {0}},
+      {U"пчела bee", false, {Script::Cyrillic, Script::Latin}, {0, 1}},
+      {U"bee نحلة", false, {Script::Latin, Script::Arabic}, {0, 1}},
+      // An Arabic paragraph puts a Latin word that follows it on its left.
+      {U"نحلة bee", false, {Script::Arabic, Script::Latin}, {1, 0}},
+      {U"نحلة bee मधु", false, {Script::Arabic, Script::Latin, Script::Devanagari}, {1, 2, 0}},
+      // The final question mark is a run of its own, drawn at the far left, in the Arabic face.
+      {U"هل يعجبك Motmot?", true, {Script::Arabic, Script::Latin, Script::Arabic}, {2, 1, 0}},
+      {U"0 / 100", true, {Script::Latin, Script::Arabic, Script::Latin}, {2, 1, 0}},
+      {U"(蜜蜂)", false, {Script::Han}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform_sdl::EncodeUtf8(c.text));
+    auto levels = platform_sdl::ResolveLevels(c.text, platform_sdl::ParagraphLevel(c.text, c.rightToLeft));
+    auto scripts = platform_sdl::ResolveScripts(c.text, levels);
     std::vector<FontFace> faces;
     for (Script s : scripts) faces.push_back(platform_sdl::FaceFor(s, false));
-    auto runs = platform_sdl::SplitRuns(scripts, faces);
+    auto runs = platform_sdl::SplitRuns(scripts, faces, levels);
     std::vector<Script> got;
     for (const auto& r : runs) got.push_back(r.script);
     EXPECT_EQ(got, c.runs);
-    EXPECT_EQ(platform_sdl::VisualOrder(runs, platform_sdl::ParagraphIsRightToLeft(c.text)), c.visual);
+    EXPECT_EQ(platform_sdl::VisualOrder(runs), c.visual);
   }
 }
 
