@@ -38,7 +38,7 @@ UI_SIZES = {
     "logo": (420, 420), "check": (170, 170), "cross": (170, 170), "coin": (100, 100), "star": (180, 180),
     "icon-back": (84, 84), "icon-forward": (84, 84), "icon-close": (130, 130), "icon-fall": (96, 96), "icon-home": (84, 84),
     "icon-learn": (96, 96), "icon-missions": (96, 96), "icon-more": (96, 96), "icon-mywords": (32, 32),
-    "icon-next": (96, 96), "icon-play": (130, 130), "icon-prev": (96, 96), "icon-prizes": (96, 96),
+    "icon-next": (96, 96), "icon-play": (130, 130), "icon-play-left": (130, 130), "icon-prev": (96, 96), "icon-prizes": (96, 96),
     "icon-quiz": (96, 96), "icon-rate": (56, 56), "icon-restart": (96, 96), "icon-settings": (96, 96),
     "icon-share": (56, 56), "icon-sound": (88, 88), "icon-type": (96, 96), "icon-vibrate": (72, 72),
     "heart": (150, 150), "heart-empty": (130, 130), "icon-download": (110, 110), "icon-heart-outline": (110, 110),
@@ -47,7 +47,7 @@ UI_PICTURES = ["heart", "heart-empty", "check", "cross", "coin", "star"]
 UI_GLYPHS = [
     "icon-learn", "icon-quiz", "icon-fall", "icon-type", "icon-restart", "icon-share", "icon-rate",
     "icon-settings", "icon-missions", "icon-prizes", "icon-more", "icon-mywords", "icon-back", "icon-next",
-    "icon-prev", "icon-sound", "icon-close", "icon-play", "icon-home", "icon-heart", "icon-heart-outline",
+    "icon-prev", "icon-sound", "icon-close", "icon-play", "icon-play-left", "icon-home", "icon-heart", "icon-heart-outline",
     "icon-lock", "icon-download", "icon-vibrate",
 ]
 

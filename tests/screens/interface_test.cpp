@@ -116,7 +116,13 @@ TEST_F(InterfaceTest, TheStartScreenALearnCardAndTheQuizAreMirroredInArabic) {
         EXPECT_NEAR(drawn.w, leftToRight[i].w, 0.5);
         EXPECT_NEAR(o->LayoutRect().x, leftToRight[i].x, 0.5);
       }
-      if (std::string(c.scene) != "learn" || std::string(language).empty()) continue;
+      if (std::string(language).empty()) continue;
+      if (std::string(c.scene) == "start") {
+        // The play triangles of the rows point the way the rows read.
+        EXPECT_EQ(engine::Find("imgLearnGlyph")->GetComponent<engine::Image>()->sprite.file,
+                  engine::Resources::LoadSprite("ui/icon-play-left").file);
+      }
+      if (std::string(c.scene) != "learn") continue;
       // On the learn card the way on is now the arrow on the left, pointing left.
       EXPECT_LT(engine::Find("btnNext")->WorldRect().x, engine::Find("btnPrev")->WorldRect().x);
       EXPECT_EQ(engine::Find("imgNextIcon")->GetComponent<engine::Image>()->sprite.file,
