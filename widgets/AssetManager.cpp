@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Messages.h"
 #include "engine/Registry.h"
+#include "widgets/DownloadReasons.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ void AssetManager::ShowMessage(const std::string& text) {
   _prefabInfo->Part("txtMessage")->GetComponent<engine::Text>()->text = text;
 }
 
-// The reason and a button that takes the player back to the list.
+// The reason, as the player reads it, and a button that takes the player back to the list.
 void AssetManager::ShowFailure(const std::string& reason) {
-  ShowMessage(engine::Tr("The download failed.") + "\n" + reason);
+  ShowMessage(engine::Tr("The download failed.") + "\n" + ReasonForPlayer(reason));
   engine::GameObject* button = _prefabInfo->Part("btnContinue");
   auto* clicks = button->GetComponent<engine::Button>();
   clicks->RemoveAllListeners();
