@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "HubState.h"
 #include "ScreenTest.h"
+#include "core/Codes.h"
 #include "core/InterfaceLanguage.h"
 #include "core/WordLanguages.h"
 #include "platform/sdl/TextRenderer.h"
@@ -81,6 +83,15 @@ class InterfaceLayoutTest : public ScreenTest, public ::testing::WithParamInterf
     for (const auto& child : o.children()) MeasureLabels(*child, where, faults);
   }
 
+  // The section a session screen is opened for (its category chosen first).
+  static std::optional<int> SectionOpening(const std::string& scene) {
+    static const std::map<std::string, int> sections = {{"learn", Section::Learn},  {"gameQuiz", Section::Quiz},
+                                                        {"gameFall", Section::Fall},  {"gameType", Section::Type},
+                                                        {"gameListen", Section::Listen}};
+    auto found = sections.find(scene);
+    return found == sections.end() ? std::nullopt : std::optional<int>(found->second);
+  }
+
   // Opens every scene a player sees in the interface language `code` and calls `visit` on each.
   void ForEachScene(const std::string& code, const std::function<void(const std::string&)>& visit) {
     for (const std::string& scene : GameScenes()) {
@@ -92,8 +103,9 @@ class InterfaceLayoutTest : public ScreenTest, public ::testing::WithParamInterf
         ASSERT_NE(InterfaceCatalogue(code), nullptr) << "no catalogue for " << code;
       }
       Open("start");  // the shared state every screen starts from
+      if (auto section = SectionOpening(scene)) ChooseFirstCategory(*section);
       Open(scene);
-      if (Scene() != scene) continue;  // a screen that needs a choice first went back
+      if (Scene() != scene) continue;  // a screen that needs another choice first went back
       visit(scene);
     }
   }
@@ -111,6 +123,7 @@ class InterfaceLayoutTest : public ScreenTest, public ::testing::WithParamInterf
     Box box;  // the ink of a label, the rectangle of a picture
     std::shared_ptr<SDL_Surface> glyphs;
     float x = 0, y = 0;
+    bool translated = false;  // an interface text (the others, French words and letters, are alike in every language)
   };
 
   static Box CanvasBox(const engine::Rect& r) {
@@ -181,7 +194,7 @@ class InterfaceLayoutTest : public ScreenTest, public ::testing::WithParamInterf
     const float y = t.valign == engine::VAlign::Top      ? box.top
                     : t.valign == engine::VAlign::Bottom ? box.bottom - glyphs->h
                                                          : box.top + (rect.h - glyphs->h) / 2;
-    return Thing{&o, Box{x + left, y + top, x + right + 1, y + bottom + 1}, std::move(glyphs), x, y};
+    return Thing{&o, Box{x + left, y + top, x + right + 1, y + bottom + 1}, std::move(glyphs), x, y, t.translate};
   }
 
   void CollectThings(const engine::GameObject& o, std::vector<Thing>& things) {
@@ -200,9 +213,9 @@ class InterfaceLayoutTest : public ScreenTest, public ::testing::WithParamInterf
     return false;
   }
 
-  // Every label whose ink comes within a small gap of another label's ink (reading
-  // as one text), or lies on a picture that is neither its own background nor
-  // inside it, as "label / other".
+  // Every interface label whose ink comes within a small gap of another label's ink
+  // (reading as one text), or lies on a picture that is neither its own background
+  // nor inside it, as "label / other".
   std::set<std::string> Collisions() {
     constexpr float kGapBetweenTexts = 12;
     std::vector<Thing> things;
@@ -213,6 +226,7 @@ class InterfaceLayoutTest : public ScreenTest, public ::testing::WithParamInterf
       for (std::size_t j = 0; j < things.size(); ++j) {
         const Thing &a = things[i], &b = things[j];
         if (i == j || (b.glyphs && j < i) || Within(a.object, b.object) || Within(b.object, a.object)) continue;
+        if (!a.translated && !(b.glyphs && b.translated)) continue;  // nothing here differs between languages
         if (InkMeets(a, b, b.glyphs ? kGapBetweenTexts : 0)) pairs.insert(a.object->Path() + " / " + b.object->Path());
       }
     }
