@@ -101,9 +101,13 @@ struct ProcessRun {
 };
 
 // Runs a program to its end, its output to /dev/null and its input from `input`
-// (or /dev/null), and measures its time and peak resident memory.
-ProcessRun RunProcess(const std::vector<std::string>& args, const std::string& input = "/dev/null",
+// (or /dev/null), and measures its time and peak resident memory. The peak is
+// read by /usr/bin/time, whose own child starts small: a child of this process
+// would carry this process's peak across its exec.
+ProcessRun RunProcess(std::vector<std::string> args, const std::string& input = "/dev/null",
                       const std::string& output = "/dev/null") {
+  const fs::path peakFile = BenchFolder() / "peak-kib";
+  args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile.string()});
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 0, input.c_str(), O_RDONLY, 0);
@@ -118,12 +122,11 @@ ProcessRun RunProcess(const std::vector<std::string>& args, const std::string& i
   const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) return run;
-  rusage usage{};
   int status = 0;
-  wait4(pid, &status, 0, &usage);
+  waitpid(pid, &status, 0);
   run.ms = bench::MillisecondsSince(start);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.peakKiB = usage.ru_maxrss;
+  std::ifstream(peakFile) >> run.peakKiB;
   return run;
 }
 
