@@ -7,6 +7,7 @@
 #include <future>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -79,10 +80,11 @@ class FrameLoop {
   int Run() {
     while (true) {
       if (std::optional<int> status = Frame()) return *status;
-      std::optional<Uint32> timeout = Timeout(drew_, (SDL_GetPerformanceCounter() - last_) / double(frequency_));
+      std::optional<Uint32> timeout = Timeout((SDL_GetPerformanceCounter() - last_) / double(frequency_));
       // A start-up check keeps looking at the clock for its time limit.
       if (options_.exitAfterFirstFrame) timeout = std::min(timeout.value_or(kFirstFrameCheckMs), kFirstFrameCheckMs);
-      WaitForEvents(timeout);
+      const bool woken = WaitForEvents(timeout);
+      planned_ = woken ? 0 : timeout.value_or(0) / 1000.0;
       if (quit_) return 0;
     }
   }
@@ -101,22 +103,22 @@ class FrameLoop {
   std::optional<int> Frame() {
     engine::Engine& engine = engine::Engine::Get();
     Uint64 now = SDL_GetPerformanceCounter();
-    StepClock((now - last_) / double(frequency_));
+    StepClock((now - last_) / double(frequency_), std::exchange(planned_, 0));
     last_ = now;
     Settle();
     if (engine.QuitRequested()) return 0;
     bool newScene = engine.SceneLoadCount() != sceneLoads_;
     sceneLoads_ = engine.SceneLoadCount();
-    drew_ = window_.Draw(engine.ActiveScene(), forceRedraw_ || newScene);
+    const bool drew = window_.Draw(engine.ActiveScene(), forceRedraw_ || newScene);
     forceRedraw_ = false;
-    if (drew_) {
+    if (drew) {
       window_.Present();
       if (options_.presented) options_.presented(engine.ActiveScene());
     }
     ShowCursorShape();
     if (options_.exitAfterFirstFrame) {
       std::string name = engine.ActiveSceneName();
-      if (drew_ && !name.empty() && name != options_.firstSceneAfter) return 0;
+      if (drew && !name.empty() && name != options_.firstSceneAfter) return 0;
       if ((now - started_) / double(frequency_) > kFirstFrameLimit) {
         engine::Log("window: no scene after \"" + options_.firstSceneAfter + "\" was shown within a minute");
         return 1;
@@ -137,12 +139,13 @@ class FrameLoop {
   }
 
   // No wait while something moves; else sleep until the next routine wakes, or
-  // until an event when nothing waits on the clock.
-  std::optional<Uint32> Timeout(bool drewLastFrame, double sinceLastStep) const {
+  // until an event when nothing waits on the clock. A frame that drew is not taken
+  // for motion: what moves says so (tweens, routines, a requested frame, a drag).
+  std::optional<Uint32> Timeout(double sinceLastStep) const {
     engine::Engine& engine = engine::Engine::Get();
     if (engine.HasPendingWork()) return 0;
     std::optional<double> wake = engine.NextRoutineWake();
-    bool moving = drewLastFrame || engine.FrameRequested() ||
+    bool moving = engine.FrameRequested() ||
                   (engine.TimeScale() > 0 && engine::ActiveTweenCount() > 0) || pointer_.IsDragging() ||
                   (wake && *wake < kFrameSeconds);
     if (!moving && !wake) return std::nullopt;
@@ -150,16 +153,19 @@ class FrameLoop {
     return static_cast<Uint32>(std::ceil(std::max(wait, 0.0) * 1000));
   }
 
-  // Handles every waiting event, first sleeping up to `timeoutMs` (for ever without one) for the first.
-  void WaitForEvents(std::optional<Uint32> timeoutMs) {
+  // Handles every waiting event, first sleeping up to `timeoutMs` (for ever without
+  // one) for the first; whether an event came.
+  bool WaitForEvents(std::optional<Uint32> timeoutMs) {
     SDL_Event event;
     bool got = !timeoutMs      ? SDL_WaitEvent(&event)
                : *timeoutMs > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(*timeoutMs))
                                 : SDL_PollEvent(&event);
+    const bool came = got;
     while (got) {
       Handle(event);
       got = SDL_PollEvent(&event);
     }
+    return came;
   }
 
   // The hand over a button a click would press: checked after every frame, since
@@ -168,13 +174,17 @@ class FrameLoop {
     cursor_.Show(mouse_ && engine::Engine::Get().HitTestButton(*mouse_) != nullptr);
   }
 
-  // Long pauses (a dragged window, a debugger) are made up only in part, in steps
-  // short enough for tweens and games to move sensibly.
-  static void StepClock(double elapsed) {
+  // The clock keeps real time over a sleep of the loop that ran its full `planned`
+  // seconds (until a routine is due, nothing moving: one step, never short of
+  // the routine's time for the timer's rounding); longer pauses (a dragged window,
+  // a debugger) are made up only in part, in steps short enough for tweens and
+  // games to move sensibly.
+  static void StepClock(double elapsed, double planned) {
     engine::Engine& engine = engine::Engine::Get();
-    double left = std::min(elapsed, kMaxCatchUp);
+    double left = std::min(std::max(elapsed, planned), planned + kMaxCatchUp);
     do {
-      double dt = std::min(left, kMaxStep);
+      double dt = std::min(left, planned + kMaxStep);
+      planned = 0;
       engine.Step(dt);
       left -= dt;
     } while (left > 1e-9 && !engine.QuitRequested());
@@ -291,7 +301,7 @@ class FrameLoop {
   const Uint64 started_ = SDL_GetPerformanceCounter();
   Uint64 last_ = started_;
   int sceneLoads_ = -1;
-  bool drew_ = false;
+  double planned_ = 0;  // seconds the loop slept before this frame, woken by no event
   PointerInput pointer_;
   PointerCursor cursor_;
   std::optional<engine::Vec2> mouse_;  // canvas point of the mouse while it is over the window

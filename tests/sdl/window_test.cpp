@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -17,6 +18,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/PrefStore.h"
 #include "engine/Registry.h"
+#include "engine/Routine.h"
 #include "platform/sdl/FullScreen.h"
 #include "platform/sdl/OffscreenDisplay.h"
 #include "platform/sdl/Window.h"
@@ -192,6 +194,34 @@ TEST_F(FrameLoopTest, TheFirstFramePresentedIsTheStartedSceneAfterBoot) {
   EXPECT_EQ(platform_sdl::RunWindow(options), 0);
   EXPECT_EQ(presented, std::vector<std::string>{"start started"})
       << "the boot scene, replaced before it is seen, is never shown";
+}
+
+// Waits two seconds of the game's clock in a routine, as a countdown does, noting
+// how many frames the loop ran and how long the wait took in real time.
+struct CountdownProbe : engine::Behaviour {
+  static inline int frames = 0;
+  static inline double realSeconds = 0;
+  void Start() override { StartRoutine(Count()); }
+  engine::Routine Count() {
+    const int first = engine::Engine::Get().FrameCount();
+    const auto began = std::chrono::steady_clock::now();
+    co_await engine::WaitForSeconds(1);
+    co_await engine::WaitForSeconds(1);
+    frames = engine::Engine::Get().FrameCount() - first;
+    realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    engine::Engine::Get().RequestQuit();
+  }
+};
+
+TEST_F(FrameLoopTest, AnIdleWindowWakesOnceForEachSecondOfACountdownAndKeepsRealTime) {
+  engine::Registry::Register<CountdownProbe>("CountdownProbe");
+  std::ofstream(engine::Engine::Get().SceneDirectory() / "start.json")
+      << R"({"scene": "start", "controller": {"type": "CountdownProbe"}})";
+  ASSERT_TRUE(engine::Engine::Get().LoadSceneNow("start"));
+  EXPECT_EQ(platform_sdl::RunWindow({.width = 640, .height = 360}), 0);
+  EXPECT_LE(CountdownProbe::frames, 3) << "a frame when each second is up, and none between";
+  EXPECT_LT(CountdownProbe::realSeconds, 3.0) << "the two seconds of the game's clock took "
+                                              << CountdownProbe::realSeconds << " s";
 }
 
 TEST_F(FrameLoopTest, EndsWhenTheGameQuits) {
