@@ -3,7 +3,9 @@
 # Xvfb when there is no display), lets it settle, then counts over SECONDS_IDLE
 # seconds how often each of its threads was switched in (voluntary and
 # involuntary context switches, from /proc). The goal: 0 per second with nothing
-# moving.
+# moving. Then, when the build has the benchmarks, bench/idle_screens walks the
+# game into every screen, plays a sound on each and counts the same way once the
+# sound device sleeps (see idle_screens.cpp).
 #
 # bench/idle_wakeups.sh [BUILD_DIR]     (default: build-rel next to bench/; SETTLE=3, SECONDS_IDLE=10)
 set -euo pipefail
@@ -21,7 +23,7 @@ scratch="$(mktemp -d)"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 "$build/app/motmot" --data-dir "$scratch/data" >"$scratch/log" 2>&1 &
 game=$!
-trap 'kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 sleep "$settle"
 
 # "TID NAME SWITCHES" for every thread of the game.
@@ -43,3 +45,9 @@ echo "idle window on the start screen, $seconds s after $settle s to settle:"
 join <(sort <<<"$before") <(sort <<<"$after") | awk -v s="$seconds" '
   { n = $5 - $3; total += n; printf "  thread %-16s %6d wake-ups (%.1f/s)\n", $2, n, n / s }
   END { printf "  all threads      %6d wake-ups (%.1f/s)   (goal: 0/s)\n", total, total / s }'
+
+if [[ -x "$build/bench/idle_screens" ]]; then
+  kill "$game" && wait "$game" 2>/dev/null || true
+  echo
+  SETTLE="$settle" "$build/bench/idle_screens" "$seconds"
+fi
