@@ -1,6 +1,7 @@
 // The script driver's commands (see ScriptDriver.h).
 #include "app/ScriptDriver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "engine/Decimal.h"
 #include "engine/Display.h"
 #include "engine/Engine.h"
+#include "engine/ItemList.h"
 #include "engine/PrefStore.h"
 #include "engine/Utf8.h"
 
@@ -62,6 +64,24 @@ void Walk(const engine::GameObject& o, Visit&& visit) {
     visit(*child);
     Walk(*child, visit);
   }
+}
+
+// An item of a long list that has no card now (its list builds cards near the view
+// only) named in `name`, or in a step of its slash path: its list scrolls to it and
+// builds it. False when no list has such an item.
+bool RevealListItem(const engine::Scene& scene, const std::string& name) {
+  std::vector<engine::ItemList*> lists;
+  Walk(scene.root(), [&](const engine::GameObject& o) {
+    if (auto* items = o.GetComponent<engine::ItemList>(); items && o.activeInHierarchy()) lists.push_back(items);
+  });
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t slash = std::min(name.find('/', start), name.size());
+    const std::string step = name.substr(start, slash - start);
+    for (engine::ItemList* items : lists)
+      if (const int index = items->IndexNamed(step); index >= 0) return items->Reveal(index) != nullptr;
+    start = slash + 1;
+  }
+  return false;
 }
 }  // namespace
 
@@ -163,6 +183,8 @@ engine::GameObject* ScriptDriver::Resolve(const std::string& name, bool mustBeVi
     return nullptr;
   }
   std::vector<engine::GameObject*> all = scene->FindAll(name);
+  const auto shown = [](engine::GameObject* o) { return o->activeInHierarchy(); };
+  if (std::none_of(all.begin(), all.end(), shown) && RevealListItem(*scene, name)) all = scene->FindAll(name);
   if (all.empty()) {
     Fail("no object \"" + name + "\" in scene \"" + scene->name() + "\"");
     return nullptr;

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "engine/Engine.h"
+#include "engine/ItemList.h"
 #include "engine/Utf8.h"
 
 namespace engine {
@@ -57,8 +60,39 @@ bool Reachable(GameObject& o) {
   return hit;
 }
 
+// A long list builds the items that scrolled near the view at once, so that the
+// next key finds the neighbours of the focused item.
 void ScrollIntoView(GameObject& o) {
-  if (ScrollRect* list = ListOf(o)) list->ScrollBy(ScrollToShow(list->gameObject()->WorldRect(), o.WorldRect()));
+  ScrollRect* list = ListOf(o);
+  if (!list) return;
+  list->ScrollBy(ScrollToShow(list->gameObject()->WorldRect(), o.WorldRect()));
+  if (auto* items = list->gameObject()->GetComponent<ItemList>()) items->Refresh();
+}
+
+// The long list holding `o` and the item `o` belongs to, if any.
+std::pair<const ItemList*, int> ItemOf(const GameObject& o) {
+  ScrollRect* list = ListOf(o);
+  const auto* items = list ? list->gameObject()->GetComponent<ItemList>() : nullptr;
+  if (!items) return {nullptr, -1};
+  const GameObject* card = &o;
+  while (card->parent() != list->content) card = card->parent();
+  return {items, items->IndexOf(*card)};
+}
+
+// The buttons of a long list go item by item (each card's own in reading order),
+// in the places its buttons hold in the order: only the items near the view have
+// cards, so only a walk from item to item reaches every one as the list scrolls.
+void OrderItemByItem(std::vector<GameObject*>& order) {
+  std::map<const ItemList*, std::vector<std::size_t>> places;
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (const ItemList* items = ItemOf(*order[i]).first) places[items].push_back(i);
+  for (const auto& [items, at] : places) {
+    std::vector<GameObject*> buttons;
+    for (std::size_t i : at) buttons.push_back(order[i]);
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [](GameObject* a, GameObject* b) { return ItemOf(*a).second < ItemOf(*b).second; });
+    for (std::size_t k = 0; k < at.size(); ++k) order[at[k]] = buttons[k];
+  }
 }
 
 bool HoldsButton(const GameObject& o) {
@@ -134,6 +168,7 @@ std::vector<GameObject*> KeyFocus::Order(Scene& scene, bool mirrored) {
     order.insert(order.end(), found.begin() + start, found.begin() + end);
     start = end;
   }
+  OrderItemByItem(order);
   return order;
 }
 

@@ -6,7 +6,9 @@
 //
 // A button in a scrolling list is reachable while the list can scroll it into view,
 // and the list scrolls to the button the focus lands on; a list without buttons is
-// a stop of its own, which the arrow keys scroll. A panel's main button
+// a stop of its own, which the arrow keys scroll. A long list (ItemList), whose
+// cards are built near the view only, is walked item by item, each card's buttons
+// together, and builds the next items as the focus scrolls it. A panel's main button
 // (`"focus": true` in its scene file) takes the focus when it appears, and a press
 // that hides the focused button (a switch's on and off pair) leaves the focus on
 // the button that took its place.
