@@ -12,15 +12,17 @@ namespace category_list {
 
 engine::Vec2 PanelPlace(int position) { return {0, 150 - kPanelStep * static_cast<float>(position)}; }
 
-void ClearList(engine::GameObject* panelList) {
-  std::vector<engine::GameObject*> panels;
-  for (const auto& child : panelList->children()) panels.push_back(child.get());
-  for (engine::GameObject* panel : panels) engine::Destroy(panel);
-}
-
-void FitList(engine::GameObject* panelList, engine::GameObject* panelScroll, int count) {
-  panelList->rect.sizeDelta = {0, static_cast<float>(count + 1) * kPanelStep};
-  panelScroll->GetComponent<engine::ScrollRect>()->SetVerticalNormalizedPosition(1);
+engine::ItemList& ShowPanels(engine::GameObject& panelList, engine::GameObject& panelScroll,
+                             const engine::GameObject& panel, const CategoryList& categories, std::string prefix,
+                             FillPanel fill) {
+  const int count = static_cast<int>(categories.size());
+  panelList.rect.sizeDelta = {0, static_cast<float>(count + 1) * kPanelStep};
+  panelScroll.GetComponent<engine::ScrollRect>()->SetVerticalNormalizedPosition(1);
+  engine::ItemList& panels = engine::ItemList::Of(panelScroll);
+  panels.Show({&panel, count, PanelPlace(1), {0, -kPanelStep},
+               [categories, fill](engine::GameObject& card, int index) { fill(card, *categories[index], index + 1); },
+               [categories, prefix](int index) { return prefix + std::to_string(categories[index]->categoryID); }});
+  return panels;
 }
 
 bool IsBehindIndex(int builtAt, const engine::GameObject* panelContent) {

@@ -1,11 +1,13 @@
-// What the learn and the game category lists share: the panel positions, the
-// list's size, the asset package of a category, its icon, and when to build the
-// list again.
+// What the learn and the game category lists share: the panels (placed, sized and
+// built near the view only), the asset package of a category, its icon, and when
+// to build the list again.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/GlobalsManager.h"
+#include "engine/ItemList.h"
 #include "engine/Object.h"
 
 namespace category_list {
@@ -13,10 +15,16 @@ namespace category_list {
 // Panels are 350 apart downwards from -200; the list is one panel longer than its panels.
 constexpr float kPanelStep = 350;
 engine::Vec2 PanelPlace(int position);
-// Destroys the panels of the list, so that it can be built again in place.
-void ClearList(engine::GameObject* panelList);
-// Sizes the list for `count` panels and scrolls it to the top.
-void FitList(engine::GameObject* panelList, engine::GameObject* panelScroll, int count);
+// Fills a panel for the category at 1-based `position` of the list shown.
+using FillPanel = std::function<void(engine::GameObject& panel, const Category& category, int position)>;
+// Shows a panel per category of `categories` in the list "panelList" of the scroll
+// view "panelScroll", in place of what it showed: the list sized for all of them
+// and scrolled to the top, the panels built near the view only, each named
+// `prefix` + its category id, placed at its PanelPlace and filled by `fill`. The
+// screen refreshes the list it returns every frame.
+engine::ItemList& ShowPanels(engine::GameObject& panelList, engine::GameObject& panelScroll,
+                             const engine::GameObject& panel, const CategoryList& categories, std::string prefix,
+                             FillPanel fill);
 // Records the packages the engine has loaded as the shared list of loaded packages.
 void RecordLoadedPackages();
 // The loaded package of the category (the last one of its name), or nullptr.

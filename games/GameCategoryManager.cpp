@@ -38,9 +38,9 @@ void GameCategoryManager::BuildList() {
   builtAtIndex_ = packages::IndexGeneration();
   category_list::RecordLoadedPackages();
   if (const GameRow* game = RowOf(GlobalsManager::selectedGameType)) SetText(appTitle, engine::Tr(game->title));
-  const CategoryList& categories = GlobalsManager::categoryList;
-  for (std::size_t i = 0; i < categories.size(); ++i) AddPanel(static_cast<int>(i) + 1, *categories[i]);
-  category_list::FitList(panelList, panelScroll, static_cast<int>(categories.size()));
+  panels_ = &category_list::ShowPanels(
+      *panelList, *panelScroll, *prefabPanelGame, GlobalsManager::categoryList, "prefabPanelGame",
+      [this](engine::GameObject& panel, const Category& category, int) { FillPanel(panel, category); });
 }
 
 // Makes the category the current one, with its package when it has one, and plays it.
@@ -59,11 +59,10 @@ void GameCategoryManager::Download(int categoryID) {
 }
 
 // In place, not by loading the scene again: a tap of this frame may already have
-// chosen the next scene.
+// chosen the next scene. Then the panels that scrolled near the view are built.
 void GameCategoryManager::UpdateScreen() {
-  if (!category_list::IsBehindIndex(builtAtIndex_, panelContent)) return;
-  category_list::ClearList(panelList);
-  BuildList();
+  if (category_list::IsBehindIndex(builtAtIndex_, panelContent)) BuildList();
+  panels_->Refresh();
 }
 
 void GameCategoryManager::OnBackKey() {
@@ -74,10 +73,8 @@ void GameCategoryManager::OnBackKey() {
 }
 
 // One panel: name, completed count, bar, icon, checkpoint, then the action of its status.
-void GameCategoryManager::AddPanel(int position, const Category& category) {
-  _prefabPanelGame = engine::Instantiate(*prefabPanelGame, panelList, false);
-  _prefabPanelGame->rect.anchoredPosition = category_list::PanelPlace(position);
-  _prefabPanelGame->name = "prefabPanelGame" + std::to_string(category.categoryID);
+void GameCategoryManager::FillPanel(engine::GameObject& panel, const Category& category) {
+  _prefabPanelGame = &panel;
   const int total = GlobalsManager::GetCategoryWordsCount(category.categoryID);
   const int done = GlobalsManager::GetGameWordsCount(GlobalsManager::selectedGameType, category.categoryID, 1);
   SetText(_prefabPanelGame->Part("txtGameWords"), category.categoryName);

@@ -11,9 +11,9 @@ void LearnCategoryManager::OpenScreen() { BuildList(); }
 void LearnCategoryManager::BuildList() {
   builtAtIndex_ = packages::IndexGeneration();
   category_list::RecordLoadedPackages();
-  const CategoryList& categories = GlobalsManager::categoryList;
-  for (std::size_t i = 0; i < categories.size(); ++i) AddPanel(static_cast<int>(i) + 1, *categories[i]);
-  category_list::FitList(panelList, panelScroll, static_cast<int>(categories.size()));
+  panels_ = &category_list::ShowPanels(
+      *panelList, *panelScroll, *prefabPanelLearn, GlobalsManager::categoryList, "prefabPanelLearn",
+      [this](engine::GameObject& panel, const Category& category, int) { FillPanel(panel, category); });
 }
 
 // Makes the category the current one, with its package when it has one, and learns it.
@@ -30,11 +30,10 @@ void LearnCategoryManager::Download(int categoryID) {
 }
 
 // In place, not by loading the scene again: a tap of this frame may already have
-// chosen the next scene.
+// chosen the next scene. Then the panels that scrolled near the view are built.
 void LearnCategoryManager::UpdateScreen() {
-  if (!category_list::IsBehindIndex(builtAtIndex_, panelContent)) return;
-  category_list::ClearList(panelList);
-  BuildList();
+  if (category_list::IsBehindIndex(builtAtIndex_, panelContent)) BuildList();
+  panels_->Refresh();
 }
 
 void LearnCategoryManager::OnBackKey() {
@@ -45,10 +44,8 @@ void LearnCategoryManager::OnBackKey() {
 }
 
 // One panel: name, learnt count, bar, icon, then the action of its status.
-void LearnCategoryManager::AddPanel(int position, const Category& category) {
-  _prefabPanelLearn = engine::Instantiate(*prefabPanelLearn, panelList, false);
-  _prefabPanelLearn->rect.anchoredPosition = category_list::PanelPlace(position);
-  _prefabPanelLearn->name = "prefabPanelLearn" + std::to_string(category.categoryID);
+void LearnCategoryManager::FillPanel(engine::GameObject& panel, const Category& category) {
+  _prefabPanelLearn = &panel;
   const int total = GlobalsManager::GetCategoryWordsCount(category.categoryID);
   const int learnt = GlobalsManager::GetLearntWordsCount(category.categoryID);
   SetText(_prefabPanelLearn->Part("txtWordCards"), category.categoryName);

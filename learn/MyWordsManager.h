@@ -1,12 +1,18 @@
 // The my-words screen ("myWords"): every learnt word of every category, in id
 // order, as a row of cards (picture, word, translation, listen) that scrolls
-// sideways by wheel, drag and touch. A review list only: nothing here changes a word.
+// sideways by wheel, drag and touch. Only the cards near the view are built (an
+// ItemList), so a long row opens and scrolls as fast as a short one. A review list
+// only: nothing here changes a word.
 #pragma once
 #include <string>
 
 #include "core/GlobalsManager.h"
 #include "core/Screen.h"
 #include "core/SoundManager.h"
+
+namespace engine {
+class ItemList;
+}
 
 class MyWordsManager : public Screen {
  public:
@@ -26,7 +32,10 @@ class MyWordsManager : public Screen {
  protected:
   std::string ScreenEvent() const override { return "sceneMyWords"; }
   void OpenScreen() override;
+  // Builds the cards that scrolled near the view.
+  void UpdateScreen() override;
 
  private:
-  void AddCard(int index, const Word& word);
+  void FillCard(engine::GameObject& card, int index);
+  engine::ItemList* cards_ = nullptr;
 };

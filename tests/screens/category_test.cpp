@@ -2,6 +2,7 @@
 // package retriever and its pop-up, and the category chooser "category".
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "ScreenTest.h"
@@ -114,6 +115,39 @@ TEST_F(CategoryListTest, ThreeCategoriesSitAt200_550And900InAList1400High) {
   EXPECT_EQ(Actions("prefabPanelLearn2"), std::vector<std::string>{"LearnCategoryManager.Download(2)"});
   EXPECT_FALSE(Panel("Learn", 3)->activeSelf()) << "status 2 is not offered";
   EXPECT_TRUE(Logged("event sceneLearnCategory"));
+}
+
+// Forty categories of every kind (not offered, to download, without words): only
+// the panels near the view are made, and after a scroll to the end and back a
+// panel filled again for another category shows what the first one made did.
+TEST_F(CategoryListTest, ALongListMakesPanelsNearTheViewOnlyAndFillsThemAgainFaithfully) {
+  const int statuses[] = {CategoryStatus::NotOffered, CategoryStatus::Downloadable, 1};
+  for (int id = 2; id <= 40; ++id) AddCategory(id, "Category " + std::to_string(id), statuses[id % 3]);
+  GlobalsManager::selectedGameType = GameType::Quiz;
+  for (const std::string kind : {"Learn", "Game"}) {
+    SCOPED_TRACE(kind);
+    Open(kind == "Learn" ? "learnCategory" : "gameCategory");
+    engine::GameObject* list = engine::Find("panelList");
+    auto* scroll = engine::Find("panelScroll")->GetComponent<engine::ScrollRect>();
+    EXPECT_LT(list->children().size(), 15u);
+    EXPECT_EQ(list->rect.sizeDelta, (engine::Vec2{0, 41 * 350}));
+    std::map<std::string, std::vector<nlohmann::json>> firstMade;
+    for (const auto& panel : list->children())
+      if (!panel->name.empty()) firstMade[panel->name] = ScriptDriver::Dump(panel.get());
+
+    scroll->SetVerticalNormalizedPosition(0);
+    Run("frames 1");
+    ASSERT_NE(Panel(kind, 40), nullptr);
+    EXPECT_EQ(Panel(kind, 40)->rect.anchoredPosition, (engine::Vec2{0, 150.f - 350.f * 40}));
+    EXPECT_EQ(TextOf("prefabPanel" + kind + "40/txt" + (kind == "Learn" ? "WordCards" : "GameWords")), "Category 40");
+    EXPECT_TRUE(Shown(kind, 40, "btnDownload"));
+    EXPECT_FALSE(Panel(kind, 39)->activeSelf()) << "status 2 is not offered";
+    EXPECT_EQ(Panel(kind, 1), nullptr);
+
+    scroll->SetVerticalNormalizedPosition(1);
+    Run("frames 1");
+    for (const auto& [name, dump] : firstMade) EXPECT_EQ(ScriptDriver::Dump(engine::Find(name)), dump) << name;
+  }
 }
 
 TEST_F(CategoryListTest, AllWordsLearntOffersLearnAgainAndThePanelLearnsToo) {

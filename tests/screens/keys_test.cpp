@@ -206,6 +206,43 @@ TEST_F(KeysTest, TabReachesEveryRowOfAListAndScrollsItIntoView) {
   EXPECT_GE(rows.size(), 5u) << "every word of the set can be reached";
 }
 
+// The long lists make cards near their view only; Tab still walks them item by
+// item, each card's buttons together, to the last item, each scrolled into view.
+TEST_F(KeysTest, TabWalksALongListItemByItemToItsLastItem) {
+  struct ListCase {
+    const char* scene;
+    std::string prefix;
+    std::vector<std::string> items;
+  };
+  ChooseFirstCategory(Section::Learn);
+  for (const auto& word : GlobalsManager::wordList) word->learnStatus = 1;
+  for (int id = 2; id <= 30; ++id)
+    GlobalsManager::categoryList.push_back(
+        std::make_shared<Category>(1, id, "Category " + std::to_string(id), CategoryStatus::Downloadable, id));
+  std::vector<ListCase> cases = {{"myWords", "wordRowPrefab", {}}, {"learnCategory", "prefabPanelLearn", {}}};
+  for (int n = 1; n <= 100; ++n) cases[0].items.push_back("wordRowPrefab" + std::to_string(n));
+  for (int n = 1; n <= 30; ++n) cases[1].items.push_back("prefabPanelLearn" + std::to_string(n));
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Open(c.scene);
+    std::vector<std::string> reached;
+    for (int i = 0; i < 3 * static_cast<int>(c.items.size()) && reached.size() < c.items.size(); ++i) {
+      Run("key tab");
+      engine::GameObject* focused = engine::Engine::Get().FocusedButton();
+      ASSERT_NE(focused, nullptr);
+      const engine::Rect r = focused->WorldRect();
+      EXPECT_EQ(engine::Engine::Get().HitTestButton({r.x + r.w / 2, r.y + r.h / 2}), focused)
+          << focused->Path() << " is scrolled into view";
+      const std::string path = focused->Path();
+      const std::size_t at = path.find(c.prefix);
+      if (at == std::string::npos) continue;
+      const std::string item = path.substr(at, path.find('/', at) - at);
+      if (reached.empty() || reached.back() != item) reached.push_back(item);
+    }
+    EXPECT_EQ(reached, c.items);
+  }
+}
+
 TEST_F(KeysTest, TheArrowsScrollAListWithoutButtons) {
   Open("start");  // builds the missions
   Open("missions");

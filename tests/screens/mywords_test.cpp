@@ -1,6 +1,6 @@
 // Screen tests of the my-words screen "myWords": the learnt words of every
-// category as a row of cards in id order, the list's width, and the picture and
-// listen button of a card playing its word.
+// category as a row of cards in id order, the list's width, the picture and
+// listen button of a card playing its word, and a long row built near its view only.
 #include <string>
 #include <vector>
 
@@ -21,6 +21,10 @@ class MyWordsTest : public ScreenTest {
   static std::string Label(engine::GameObject* card, const char* name) {
     return card->FindDescendant(name)->GetComponent<engine::Text>()->text;
   }
+  static engine::ScrollRect* Scroll() { return engine::Find("panelScroll")->GetComponent<engine::ScrollRect>(); }
+  static std::size_t CardsMade() { return engine::Find("panelMyWords")->children().size(); }
+  // Every object of card `n` as the driver's dump shows it.
+  static std::vector<nlohmann::json> DumpOf(int n) { return ScriptDriver::Dump(Card(n)); }
   // The word ids the cards show, from the left.
   static std::vector<std::string> CardPictures() {
     std::vector<std::string> pictures;
@@ -76,6 +80,47 @@ TEST_F(MyWordsTest, PictureAndListenButtonPlayTheWordAlsoWithPronunciationOff) {
 
   Run("back");
   EXPECT_TRUE(Requested("start"));
+}
+
+// Every built-in word learnt: only the cards near the view are made, the row is as
+// wide as all of them, and scrolling to its end fills the cards the start no
+// longer needs with the last words.
+TEST_F(MyWordsTest, ALongRowMakesOnlyTheCardsNearTheViewAndFillsThemAgainAsItScrolls) {
+  for (const auto& word : GlobalsManager::wordList) word->learnStatus = 1;
+  Open("myWords");
+  const std::size_t made = CardsMade();
+  EXPECT_LT(made, 30u);
+  EXPECT_NE(Card(1), nullptr);
+  EXPECT_EQ(Card(100), nullptr);
+  EXPECT_FLOAT_EQ(Width("panelMyWords"), 350 * 101);
+  const std::vector<nlohmann::json> firstCard = DumpOf(1);
+
+  Scroll()->SetHorizontalNormalizedPosition(1);
+  Run("frames 1");
+  EXPECT_EQ(Card(1), nullptr);
+  ASSERT_NE(Card(100), nullptr);
+  EXPECT_EQ(Label(Card(100), "txtWord"), GlobalsManager::GetWordName(WordAt(100)));
+  EXPECT_FLOAT_EQ(Card(100)->rect.anchoredPosition.x, 350 * 99.5f);
+  EXPECT_LE(CardsMade(), made + 1) << "the cards are filled again, not made anew";
+
+  Scroll()->SetHorizontalNormalizedPosition(0);
+  Run("frames 1");
+  ASSERT_NE(Card(1), nullptr);
+  EXPECT_EQ(DumpOf(1), firstCard) << "a card filled again is the card first made";
+}
+
+// The driver reaches a card that has none yet: its row scrolls to it, as a player would.
+TEST_F(MyWordsTest, TheDriverScrollsTheRowToACardItNames) {
+  for (const auto& word : GlobalsManager::wordList) word->learnStatus = 1;
+  Open("myWords");
+  ASSERT_EQ(Card(80), nullptr);
+  Run("click wordRowPrefab80/panelCard/btnListen");
+  EXPECT_EQ(audio_->PlayedClips(), (std::vector<std::string>{"words/soundsfr/80"}));
+  const engine::Rect listen = Card(80)->Part("btnListen")->WorldRect();
+  EXPECT_EQ(engine::Engine::Get().HitTestButton({listen.x + listen.w / 2, listen.y + listen.h / 2}),
+            Card(80)->Part("btnListen"))
+      << "the card is in view";
+  EXPECT_EQ(TextOf("wordRowPrefab3/panelCard/txtWord"), GlobalsManager::GetWordName(WordAt(3)));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The my-words row in the window's pointer input: the wheel and a drag (the mouse's
 // or a finger's, which drive the same pointer) scroll the row of cards sideways,
-// and it stops at its ends.
+// it stops at its ends, and the cards of the words scrolled to are built.
 #include <gtest/gtest.h>
 
 #include "app/Game.h"
@@ -40,7 +40,7 @@ class MyWordsScrollTest : public ::testing::Test {
 
 TEST_F(MyWordsScrollTest, WheelAndDragScrollTheRowSidewaysWithinItsEnds) {
   const float start = RowX();
-  ASSERT_NE(engine::Find("wordRowPrefab100"), nullptr);
+  ASSERT_NE(engine::Find("wordRowPrefab1"), nullptr);
 
   pointer_.Wheel(ViewCentre(), {0, -1});
   EXPECT_FLOAT_EQ(RowX(), start - platform_sdl::PointerInput::kWheelStep);
@@ -54,6 +54,20 @@ TEST_F(MyWordsScrollTest, WheelAndDragScrollTheRowSidewaysWithinItsEnds) {
 
   pointer_.Wheel(ViewCentre(), {0, 100});
   EXPECT_FLOAT_EQ(RowX(), start) << "held at the left end";
+}
+
+// The row builds its cards near the view only: the wheel to its right end brings
+// the last card, in view, in the next frame.
+TEST_F(MyWordsScrollTest, TheWheelToTheRightEndBringsTheLastCardIntoView) {
+  ASSERT_EQ(engine::Find("wordRowPrefab100"), nullptr);
+  pointer_.Wheel(ViewCentre(), {0, -1000});
+  engine::Engine::Get().Step(1.0 / 60);
+  engine::GameObject* last = engine::Find("wordRowPrefab100");
+  ASSERT_NE(last, nullptr);
+  const engine::Rect card = last->WorldRect(), view = engine::Find("panelScroll")->WorldRect();
+  EXPECT_GE(card.x, view.x);
+  EXPECT_LE(card.x + card.w, view.x + view.w + 0.5f);
+  EXPECT_EQ(engine::Find("wordRowPrefab1"), nullptr);
 }
 
 }  // namespace
