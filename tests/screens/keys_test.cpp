@@ -34,6 +34,16 @@ class KeysTest : public ScreenTest {
     engine::GameObject* o = engine::Engine::Get().FocusedButton();
     return o ? o->Path() : "";
   }
+  // One Tab; the path of the button it focused ("" for none), which must be in view.
+  std::string TabIntoView() {
+    Run("key tab");
+    engine::GameObject* focused = engine::Engine::Get().FocusedButton();
+    if (!focused) return "";
+    const engine::Rect r = focused->WorldRect();
+    EXPECT_EQ(engine::Engine::Get().HitTestButton({r.x + r.w / 2, r.y + r.h / 2}), focused)
+        << focused->Path() << " is scrolled into view";
+    return focused->Path();
+  }
   // A quiz set won with the number keys, up to its checkpoint's buttons.
   void WinQuizWithTheNumberKeys() {
     ChooseFirstCategory(2);
@@ -193,13 +203,8 @@ TEST_F(KeysTest, TabReachesEveryRowOfAListAndScrollsItIntoView) {
   ASSERT_EQ(Scene(), "gameQuizResult");
   std::set<std::string> rows;
   for (int i = 0; i < 40; ++i) {
-    Run("key tab");
-    engine::GameObject* focused = engine::Engine::Get().FocusedButton();
-    ASSERT_NE(focused, nullptr);
-    const engine::Rect r = focused->WorldRect();
-    EXPECT_EQ(engine::Engine::Get().HitTestButton({r.x + r.w / 2, r.y + r.h / 2}), focused)
-        << focused->Path() << " is scrolled into view";
-    const std::string path = focused->Path();
+    const std::string path = TabIntoView();
+    ASSERT_FALSE(path.empty());
     for (int row = 1; row <= 5; ++row)
       if (path.find("wordRowPrefab" + std::to_string(row) + "/") != std::string::npos) rows.insert(path);
   }
@@ -227,13 +232,8 @@ TEST_F(KeysTest, TabWalksALongListItemByItemToItsLastItem) {
     Open(c.scene);
     std::vector<std::string> reached;
     for (int i = 0; i < 3 * static_cast<int>(c.items.size()) && reached.size() < c.items.size(); ++i) {
-      Run("key tab");
-      engine::GameObject* focused = engine::Engine::Get().FocusedButton();
-      ASSERT_NE(focused, nullptr);
-      const engine::Rect r = focused->WorldRect();
-      EXPECT_EQ(engine::Engine::Get().HitTestButton({r.x + r.w / 2, r.y + r.h / 2}), focused)
-          << focused->Path() << " is scrolled into view";
-      const std::string path = focused->Path();
+      const std::string path = TabIntoView();
+      ASSERT_FALSE(path.empty());
       const std::size_t at = path.find(c.prefix);
       if (at == std::string::npos) continue;
       const std::string item = path.substr(at, path.find('/', at) - at);
