@@ -216,20 +216,28 @@ void KeyFocus::FocusOn(GameObject* o) {
   focused_ = o;
   ScrollIntoView(*o);
   focusedCentre_ = Centre(*o);
+  focusedItem_ = ItemOf(*o).second;
 }
 
 void KeyFocus::Follow(Scene& scene) {
   std::vector<GameObject*> main;
-  bool focusedReachable = false;
+  bool focusedShown = false, focusedReachable = false, focusedMoved = false;
   // One walk over the tree: the focused pointer is only compared, never followed,
   // until the walk finds it alive.
   std::function<void(GameObject&)> visit = [&](GameObject& o) {
     if (!o.activeSelf()) return;
     if (IsMain(o) && Reachable(o)) main.push_back(&o);
-    if (&o == focused_) focusedReachable = Reachable(o) || IsScrollStop(o);
+    if (&o == focused_) {
+      focusedShown = true;
+      focusedReachable = Reachable(o) || IsScrollStop(o);
+      focusedMoved = ItemOf(o).second != focusedItem_;
+    }
     for (const auto& child : o.children()) visit(*child);
   };
   visit(scene.root());
+  // An item of a long list whose card scrolled away (hidden, or filled for another
+  // item) leaves the focus: what now stands in its place is another item.
+  if (focused_ && focusedItem_ >= 0 && (!focusedShown || focusedMoved)) Clear();
   GameObject* appeared = nullptr;
   for (GameObject* o : main)
     if (!appeared && !Contains(shownMain_, o)) appeared = o;

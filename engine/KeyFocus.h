@@ -60,6 +60,7 @@ class KeyFocus {
 
   GameObject* focused_ = nullptr;
   Vec2 focusedCentre_{};
+  int focusedItem_ = -1;  // the item of a long list the focused button belongs to (-1: none)
   bool visible_ = false;
   // The main buttons reachable at the last Follow.
   std::vector<GameObject*> shownMain_;

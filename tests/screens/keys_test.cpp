@@ -243,6 +243,21 @@ TEST_F(KeysTest, TabWalksALongListItemByItemToItsLastItem) {
   }
 }
 
+// A wheel or a touchpad scrolls the list without the pointer moving: the focused
+// item's card, gone far from the view, is filled for another item, and the focus
+// leaves it rather than move to that other word.
+TEST_F(KeysTest, TheFocusLeavesAnItemWhoseCardAnotherItemTakesOver) {
+  ChooseFirstCategory(Section::Learn);
+  for (const auto& word : GlobalsManager::wordList) word->learnStatus = 1;
+  Open("myWords");
+  while (TabIntoView().find("wordRowPrefab1/") == std::string::npos) ASSERT_FALSE(HasFailure());
+  engine::Find("panelScroll")->GetComponent<engine::ScrollRect>()->SetHorizontalNormalizedPosition(1);
+  Run("frames 1");
+  EXPECT_EQ(FocusedPath(), "");
+  Run("key return");
+  EXPECT_TRUE(audio_->PlayedClips().empty()) << "no other word is pressed";
+}
+
 TEST_F(KeysTest, TheArrowsScrollAListWithoutButtons) {
   Open("start");  // builds the missions
   Open("missions");
