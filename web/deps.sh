@@ -54,6 +54,7 @@ done
 key=$(echo "$key_text" | sha256sum | cut -c1-16)
 prefix=$out/$key
 if [ -f "$prefix/.complete" ]; then
+  touch "$prefix/.complete"
   echo "$prefix"
   exit 0
 fi
@@ -61,27 +62,44 @@ fi
 work=$out/work-$key
 rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix/include" "$prefix/lib"
-log=$work/build.log
 emulator="/usr/bin/node;--no-experimental-fetch"
 cmake_common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator"
   -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -DCMAKE_C_FLAGS="-O2" -DCMAKE_CXX_FLAGS="-O2")
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:$prefix/share/pkgconfig PKG_CONFIG_PATH=
 
-fetch() {  # unpacks Debian's source of $1 and prints its folder
-  (cd "$work" && apt-get "${apt_opts[@]}" source -qq "$1" >>"$log" 2>&1)
-  find "$work" -maxdepth 1 -mindepth 1 -type d -newer "$work/.started-$1" | head -1
+# Unpacks Debian's source of $1 into a folder of its own and prints the source's
+# folder; one download at a time, as the libraries build side by side.
+fetch() {
+  mkdir -p "$work/src-$1"
+  (cd "$work/src-$1" && flock "$work/.fetching" apt-get "${apt_opts[@]}" source -qq "$1") >&2
+  find "$work/src-$1" -mindepth 1 -maxdepth 1 -type d | head -1
 }
 
 cmake_build() {  # folder, options...
   local dir=$1; shift
-  emcmake cmake -S "$dir" -B "$dir/build-web" "${cmake_common[@]}" "$@" >>"$log" 2>&1
-  cmake --build "$dir/build-web" -j "$jobs" >>"$log" 2>&1
-  cmake --install "$dir/build-web" >>"$log" 2>&1
+  emcmake cmake -S "$dir" -B "$dir/build-web" "${cmake_common[@]}" "$@"
+  cmake --build "$dir/build-web" -j "$jobs"
+  cmake --install "$dir/build-web"
 }
 
-build_zlib() {
-  (cd "$1" && CFLAGS=-O2 emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" install) >>"$log" 2>&1
+# Compiles the given sources with emcc, $jobs at a time, into lib$1.a; the words
+# before "--" are the compiler's options.
+compile_archive() {
+  local name=$1; shift
+  local flags=()
+  while [ "$1" != -- ]; do flags+=("$1"); shift; done
+  shift
+  local objects=$work/objects-$name
+  mkdir -p "$objects"
+  printf '%s\n' "$@" | xargs -P "$jobs" -I{} sh -c 'o="$1/$(echo "$2" | tr / _).o"; shift 2; emcc "$@" -c "$0" -o "$o"' \
+    {} "$objects" {} "${flags[@]}" || return 1
+  emar rcs "$prefix/lib/lib$name.a" "$objects"/*.o
+}
+
+build_zlib() {  # the library and its headers, not the example programs
+  (cd "$1" && CFLAGS=-O2 emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" libz.a &&
+    emmake make install)
 }
 build_libpng1.6() {
   cmake_build "$1" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
@@ -96,25 +114,46 @@ build_freetype() {
   cmake_build "$1" -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
+# HarfBuzz as its one amalgamated source, with FreeType and one thread (what its
+# own build would find for the page).
 build_harfbuzz() {
-  cmake_build "$1" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
-    -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF
+  compile_archive harfbuzz -O2 -DNDEBUG -w -fno-exceptions -fno-rtti -fno-threadsafe-statics -DHB_NO_MT \
+    -DHAVE_FREETYPE=1 -DHAVE_FT_GET_VAR_BLEND_COORDINATES -DHAVE_FT_SET_VAR_BLEND_COORDINATES -DHAVE_FT_DONE_MM_VAR \
+    -DHAVE_ATEXIT -DHAVE_UNISTD_H -DHAVE_STDBOOL_H -I"$prefix/include/freetype2" -- "$1/src/harfbuzz.cc"
+  mkdir -p "$prefix/include/harfbuzz"
+  cp "$1"/src/hb*.h "$prefix/include/harfbuzz/"
 }
+# SDL2 as SDL ships it for emscripten (its premade SDL_config_emscripten.h, so no
+# configure run): the core with the page's back-ends of video, rendering, audio,
+# events and timers, and the stubs the core links (joystick, haptic, sensor, power,
+# threads); no tests, no other platform's drivers.
 build_libsdl2() {
-  cmake_build "$1" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  local s=$1/src parts=()
+  parts+=("$s"/*.c "$s"/atomic/*.c "$s"/audio/*.c "$s"/audio/{disk,dummy,emscripten}/*.c "$s"/cpuinfo/*.c)
+  parts+=("$s"/dynapi/*.c "$s"/events/*.c "$s"/file/*.c "$s"/filesystem/emscripten/*.c "$s"/haptic/*.c)
+  parts+=("$s"/haptic/dummy/*.c "$s"/hidapi/SDL_hidapi.c "$s"/joystick/*.c "$s"/joystick/emscripten/*.c "$s"/libm/*.c)
+  parts+=("$s"/loadso/dlopen/*.c "$s"/locale/*.c "$s"/locale/emscripten/*.c "$s"/misc/*.c "$s"/misc/emscripten/*.c)
+  parts+=("$s"/power/*.c "$s"/power/emscripten/*.c "$s"/render/*.c "$s"/render/{opengles2,software}/*.c)
+  parts+=("$s"/sensor/*.c "$s"/sensor/dummy/*.c "$s"/stdlib/*.c "$s"/thread/*.c "$s"/thread/generic/*.c)
+  parts+=("$s"/timer/*.c "$s"/timer/unix/*.c "$s"/video/*.c "$s"/video/{emscripten,yuv2rgb}/*.c)
+  compile_archive SDL2 -O2 -DNDEBUG -w -fno-strict-aliasing -I"$1/include" -idirafter "$s/video/khronos" -- "${parts[@]}"
+  mkdir -p "$prefix/include/SDL2"
+  cp "$1"/include/*.h "$prefix/include/SDL2/"
 }
+# SDL_ttf is one source file, shaping with HarfBuzz.
 build_libsdl2-ttf() {
-  cmake_build "$1" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON
+  compile_archive SDL2_ttf -O2 -DNDEBUG -w -DTTF_USE_HARFBUZZ=1 -I"$prefix/include/SDL2" \
+    -I"$prefix/include/freetype2" -I"$prefix/include/harfbuzz" -- "$1/SDL_ttf.c"
+  cp "$1/SDL_ttf.h" "$prefix/include/SDL2/"
 }
 # SQLite's one-file amalgamation is generated by its own build on the host (lemon and
 # the Tcl scripts), then compiled for the page: one thread, no extension loading, and
 # exclusive locking so that write-ahead logging keeps its index in memory (the page has
 # no shared memory for a -shm file).
 build_sqlite3() {
-  (cd "$1" && mkdir -p host && cd host && ../configure >/dev/null && make sqlite3.c sqlite3.h) >>"$log" 2>&1
-  emcc -O2 -c "$1/host/sqlite3.c" -o "$work/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
-    -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 >>"$log" 2>&1
-  emar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite3.o"
+  (cd "$1" && mkdir -p host && cd host && ../configure >/dev/null && make sqlite3.c sqlite3.h)
+  compile_archive sqlite3 -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_LOCKING_MODE=1 \
+    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -- "$1/host/sqlite3.c"
   cp "$1/host/sqlite3.h" "$prefix/include/"
   [ -f "$1/src/sqlite3ext.h" ] && cp "$1/src/sqlite3ext.h" "$prefix/include/"
   mkdir -p "$prefix/lib/pkgconfig"
@@ -128,24 +167,48 @@ build_libvorbis() {
   cmake_build "$1" -DBUILD_TESTING=OFF
 }
 
-for s in "${sources[@]}"; do
-  started=$(date +%s)
-  touch "$work/.started-$s"
-  sleep 1  # the unpacked folder is found as the one newer than this mark
-  dir=$(fetch "$s")
-  [ -n "$dir" ] || { echo "web/deps.sh: apt-get source $s unpacked nothing (see $log)" >&2; exit 1; }
-  if ! "build_$s" "$dir"; then
-    echo "web/deps.sh: building $s for the page failed; the end of $log:" >&2
-    tail -30 "$log" >&2
-    exit 1
-  fi
-  echo "web/deps.sh: $s $(source_version "$s") built in $(( $(date +%s) - started )) s" >&2
+# Fetches and builds the libraries named, one after the other, each logged to
+# $work/NAME.log; on a failure, says which and shows the end of its log.
+build_in_order() {
+  local s dir started
+  for s in "$@"; do
+    started=$(date +%s)
+    dir=$(fetch "$s" 2>>"$work/$s.log")
+    [ -n "$dir" ] || { echo "web/deps.sh: apt-get source $s unpacked nothing (see $work/$s.log)" >&2; return 1; }
+    # Run apart so that the build stops at its first failing step (a function
+    # called as a condition would go on after one).
+    "build_$s" "$dir" >>"$work/$s.log" 2>&1 &
+    if ! wait $!; then
+      echo "web/deps.sh: building $s for the page failed; the end of $work/$s.log:" >&2
+      tail -30 "$work/$s.log" >&2
+      return 1
+    fi
+    echo "web/deps.sh: $s $(source_version "$s") built in $(( $(date +%s) - started )) s" >&2
+  done
+}
+
+# Chains of libraries that need each other's headers, built side by side (a
+# configure run keeps about one core busy); SDL_ttf needs them all.
+chains=("zlib libpng1.6 freetype harfbuzz" "libsdl2" "libjpeg-turbo" "sqlite3" "libogg libvorbis")
+pids=()
+for chain in "${chains[@]}"; do
+  # shellcheck disable=SC2086  # a chain is a list of names
+  build_in_order $chain &
+  pids+=($!)
 done
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+[ "$failed" = 0 ] || exit 1
+build_in_order libsdl2-ttf &
+wait $! || exit 1
 # Header-only libraries come from the host's Debian packages as they are.
 cp -r /usr/include/nlohmann /usr/include/rapidjson "$prefix/include/"
 # emscripten 3.1.6's libc++ has coroutines under <experimental/coroutine> only.
 cp "$here/include/coroutine" "$prefix/include/"
 echo "$key_text" > "$prefix/.complete"
-# Builds of other versions are of no more use.
-find "$out" -mindepth 1 -maxdepth 1 -type d ! -name "$key" ! -name apt -exec rm -rf {} +
+rm -rf "$work"
+# Builds of other versions are of no more use once no checkout has used them for a
+# fortnight (checkouts of other branches may still build with them).
+find "$out" -mindepth 2 -maxdepth 2 -name .complete -mtime +14 -printf '%h\n' | xargs -r rm -rf
+find "$out" -mindepth 1 -maxdepth 1 -type d -name 'work-*' ! -name "work-$key" -mtime +1 -exec rm -rf {} +
 echo "$prefix"
