@@ -230,7 +230,18 @@ SurfacePtr LoadJpeg(const std::string& file, const std::function<int(unsigned, u
   return surface;
 }
 
+namespace {
+std::function<SurfacePtr(const std::string&)>& DecodedElsewhere() {
+  static std::function<SurfacePtr(const std::string&)> take;
+  return take;
+}
+}  // namespace
+
+void SetDecodedElsewhere(std::function<SurfacePtr(const std::string& file)> take) { DecodedElsewhere() = std::move(take); }
+
 SurfacePtr LoadPicture(const std::string& file) {
+  if (DecodedElsewhere())
+    if (SurfacePtr decoded = DecodedElsewhere()(file)) return decoded;
   std::FILE* in = OpenForReading(file);
   if (!in) return nullptr;
   unsigned char start[kPngSignatureBytes];

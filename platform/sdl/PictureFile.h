@@ -20,6 +20,11 @@ constexpr unsigned long kMaxPicturePixels = 4096UL * 4096UL;
 // kMaxPicturePixels.
 SurfacePtr LoadPicture(const std::string& file);
 
+// Pictures decoded before the game asks for them (the page has the browser decode
+// each picture as it arrives, off its one thread): `take(file)` gives the ARGB8888
+// picture decoded for `file` and forgets it, or null. LoadPicture asks it first.
+void SetDecodedElsewhere(std::function<SurfacePtr(const std::string& file)> take);
+
 // The JPEG at `file` decoded as ARGB8888 at 1/`reduction` of its stored size, where
 // `chooseReduction` is given that size and returns 1, 2, 4 or 8, or 0 to leave the
 // picture undecoded (null, no error). Null with SDL's error set as LoadPicture.

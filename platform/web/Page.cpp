@@ -66,9 +66,3 @@ void AnswerWhenDurable(int id, std::string answer) {
 
 // The bytes of the heap in use (benchmarks follow it over a walk through the words).
 extern "C" EMSCRIPTEN_KEEPALIVE double motmot_heap_in_use() { return static_cast<double>(mallinfo().uordblks); }
-
-// The first click or key press of the player, from the page's script (inside its
-// handler, where the browser lets sound start).
-extern "C" EMSCRIPTEN_KEEPALIVE void motmot_unlock_audio() {
-  if (page::audio) page::audio->Unlock();
-}

@@ -1,12 +1,15 @@
-// The page's sound: SDL's audio device (Web Audio), opened inside the first click
-// or key press of the player, as browsers allow sound to start only then, so the
-// first word's recording is not lost; and a clip whose file is still arriving
-// plays when it has come, if nothing else was asked of the source meanwhile.
+// The page's sound, played by the browser (Web Audio): a clip is decoded by the
+// browser off the page's one thread and played from a buffer, so no frame decodes
+// or resamples sound. The audio context starts inside the first click or key press
+// of the player, as browsers allow sound to start only then, and a clip asked for
+// just before it plays then, so the first word's recording is not lost; a clip
+// whose file is still arriving plays when it has come, if nothing else was asked of
+// the source meanwhile.
 #pragma once
 #include <chrono>
 #include <optional>
 
-#include "platform/sdl/DeviceAudio.h"
+#include "engine/Audio.h"
 
 namespace page {
 
@@ -16,8 +19,6 @@ class PageAudio : public engine::AudioDevice {
   void Stop() override;
   void SetVolume(float volume) override;
   bool IsPlaying() const override;
-  // The first input of the player: the device opens in its handler.
-  void Unlock();
   // Called every frame: plays a clip that has arrived.
   void PlayArrived();
 
@@ -27,7 +28,6 @@ class PageAudio : public engine::AudioDevice {
     float volume;
     std::chrono::steady_clock::time_point asked;
   };
-  platform_sdl::DeviceAudio device_;
   std::optional<Waiting> waiting_;
 };
 

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include "engine/Resources.h"
+#include "platform/sdl/PictureFile.h"
 
 namespace page {
 namespace {
@@ -16,11 +17,39 @@ EM_JS(int, page_take_arrivals, (), {
   Module.motmotArrivals = 0;
   return n;
 });
+// 1 with the size of the picture the browser decoded for `file`, 0 when it has none.
+EM_JS(int, page_decoded_size, (const char* file, int* width, int* height), {
+  const picture = Module.motmotDecoded.get(UTF8ToString(file));
+  if (!picture) return 0;
+  HEAP32[width >> 2] = picture.width;
+  HEAP32[height >> 2] = picture.height;
+  return 1;
+});
+// Copies the decoded picture's RGBA bytes to `pixels` and forgets them.
+EM_JS(void, page_take_decoded, (const char* file, void* pixels), {
+  const name = UTF8ToString(file);
+  HEAPU8.set(Module.motmotDecoded.get(name).data, pixels);
+  Module.motmotForgetDecoded(name);
+});
+
+// The browser's decode of `file` as ARGB8888, or null when there is none.
+platform_sdl::SurfacePtr TakeDecoded(const std::string& file) {
+  int width = 0, height = 0;
+  if (!page_decoded_size(file.c_str(), &width, &height)) return nullptr;
+  if (static_cast<unsigned long>(width) * static_cast<unsigned long>(height) > platform_sdl::kMaxPicturePixels)
+    return nullptr;
+  // Bytes R, G, B, A in memory: ABGR8888 in SDL's words, rows of exactly 4 × width.
+  platform_sdl::SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888));
+  if (!rgba) return nullptr;
+  page_take_decoded(file.c_str(), rgba->pixels);
+  return platform_sdl::SurfacePtr(SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
 
 }  // namespace
 
 void InstallArrivingFiles() {
   engine::Resources::SetArrivingFiles([](const std::filesystem::path& file) { return page_request_file(file.c_str()) != 0; });
+  platform_sdl::SetDecodedElsewhere(TakeDecoded);
 }
 
 int TakeArrivals() { return page_take_arrivals(); }

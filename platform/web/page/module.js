@@ -86,19 +86,63 @@ Module.motmotRequestFile = (file) => {
   if (FS.analyzePath(file).exists) return false;
   if (!motmotFetching.has(relative)) {
     motmotFetching.add(relative);
-    motmotFetchBytes("resources/" + relative).then((bytes) => {
-      motmotMakeFolders(file);
-      FS.writeFile(file, bytes);
-    }, (error) => {
-      motmotUnserved.add(relative);
-      console.warn("Motmot: " + error.message);
-    }).finally(() => {
-      motmotFetching.delete(relative);
-      Module.motmotArrivals++;
-    });
+    // Started after the frame that asked: starting a fetch takes the browser a while.
+    setTimeout(() => motmotFetchFile(file, relative), 0);
   }
   return true;
 };
+
+function motmotFetchFile(file, relative) {
+  motmotFetchBytes("resources/" + relative).then(async (bytes) => {
+    await motmotDecodePicture(file, bytes);
+    motmotMakeFolders(file);
+    FS.writeFile(file, bytes);
+  }, (error) => {
+    motmotUnserved.add(relative);
+    console.warn("Motmot: " + error.message);
+  }).finally(() => {
+    motmotFetching.delete(relative);
+    Module.motmotArrivals++;
+  });
+}
+
+// PNG pictures are decoded by the browser as they arrive, off the page's thread
+// (createImageBitmap), and kept as RGBA bytes until the game's renderer takes them
+// (motmotDecoded); a picture the browser cannot decode is left to the game, which
+// says why. The kept pictures are bounded: the oldest go first.
+Module.motmotDecoded = new Map();
+const motmotDecodedLimit = 24 << 20;
+let motmotDecodedBytes = 0;
+
+Module.motmotForgetDecoded = (file) => {
+  const picture = Module.motmotDecoded.get(file);
+  if (!picture) return;
+  motmotDecodedBytes -= picture.data.length;
+  Module.motmotDecoded.delete(file);
+};
+
+async function motmotDecodePicture(file, bytes) {
+  const png = bytes.length > 8 && bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47;
+  if (!png || typeof createImageBitmap !== "function" || typeof OffscreenCanvas !== "function") return;
+  try {
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }),
+      { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d", { willReadFrequently: true });
+    context.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    const { width, height, data } = context.getImageData(0, 0, canvas.width, canvas.height);
+    Module.motmotForgetDecoded(file);
+    Module.motmotDecoded.set(file, { width, height, data });
+    motmotDecodedBytes += data.length;
+    for (const oldest of Module.motmotDecoded.keys()) {
+      if (motmotDecodedBytes <= motmotDecodedLimit) break;
+      Module.motmotForgetDecoded(oldest);
+    }
+  } catch (error) {
+    // Left to the game's own decoder.
+  }
+}
 
 // ---- 4. Downloads -------------------------------------------------------------
 function motmotPassString(text) {
@@ -208,13 +252,101 @@ Module.motmotSync = () => {
 };
 
 // ---- 6. Sound -----------------------------------------------------------------
-// Browsers start sound only inside a click or key press: the device opens there.
+// The game's one sound source, played by Web Audio from buffers the browser decodes
+// off the page's thread (kept up to a number of bytes, the least recently played
+// going first). Browsers start sound only inside a click or key press: the audio
+// context is made there, and a clip asked for in the seconds before plays then.
+const motmotSoundKept = 16 << 20;
+const motmotSoundLateness = 3000;  // ms a clip asked for before the first input may wait
+
+Module.motmotSound = {
+  context: null, gain: null, source: null, buffers: new Map(), keptBytes: 0,
+  serial: 0, playing: false, volume: 1, pending: null,
+
+  play(file, volume) {
+    this.stop();
+    const serial = this.serial;
+    this.volume = volume;
+    if (!this.context) {
+      this.pending = { file, volume, at: performance.now() };
+      return;
+    }
+    this.playing = true;
+    this.bufferOf(file).then((buffer) => {
+      if (serial === this.serial) this.start(buffer);
+    }, (error) => {
+      if (serial === this.serial) this.playing = false;
+      console.warn(`Motmot: cannot play ${file}: ${error && error.message || error}`);
+    });
+  },
+
+  stop() {
+    this.serial++;
+    this.pending = null;
+    this.playing = false;
+    if (!this.source) return;
+    this.source.onended = null;
+    try { this.source.stop(); } catch (error) { /* not started yet */ }
+    this.source = null;
+  },
+
+  setVolume(volume) {
+    this.volume = volume;
+    if (this.gain) this.gain.gain.value = volume;
+  },
+
+  start(buffer) {
+    const source = this.context.createBufferSource();
+    source.buffer = buffer;
+    this.gain.gain.value = this.volume;
+    source.connect(this.gain);
+    source.onended = () => {
+      if (this.source !== source) return;
+      this.source = null;
+      this.playing = false;
+    };
+    this.source = source;
+    source.start();
+  },
+
+  async bufferOf(file) {
+    const kept = this.buffers.get(file);
+    if (kept) {
+      this.buffers.delete(file);
+      this.buffers.set(file, kept);
+      return kept;
+    }
+    const buffer = await this.context.decodeAudioData(FS.readFile(file).buffer);
+    const bytes = buffer.length * buffer.numberOfChannels * 4;
+    this.buffers.set(file, buffer);
+    this.keptBytes += bytes;
+    for (const oldest of this.buffers.keys()) {
+      if (this.keptBytes <= motmotSoundKept || oldest === file) break;
+      const old = this.buffers.get(oldest);
+      this.keptBytes -= old.length * old.numberOfChannels * 4;
+      this.buffers.delete(oldest);
+    }
+    return buffer;
+  },
+
+  unlock() {
+    if (!this.context) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      this.context = new Context();
+      this.gain = this.context.createGain();
+      this.gain.connect(this.context.destination);
+    }
+    if (this.context.state === "suspended") this.context.resume();
+    const pending = this.pending;
+    if (pending && performance.now() - pending.at < motmotSoundLateness) this.play(pending.file, pending.volume);
+  },
+};
+
 function motmotUnlockAudio() {
   for (const kind of ["pointerdown", "keydown", "touchend"])
     window.removeEventListener(kind, motmotUnlockAudio, true);
-  if (typeof _motmot_unlock_audio === "function" && runtimeInitialized) _motmot_unlock_audio();
-  if (typeof SDL2 !== "undefined" && SDL2.audioContext && SDL2.audioContext.state === "suspended")
-    SDL2.audioContext.resume();
+  Module.motmotSound.unlock();
 }
 for (const kind of ["pointerdown", "keydown", "touchend"])
   window.addEventListener(kind, motmotUnlockAudio, true);
