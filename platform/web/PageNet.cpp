@@ -39,8 +39,8 @@ std::map<std::string, Kept>& KeptBytes() {
   return kept;
 }
 
-EM_JS(void, page_fetch, (int id, const char* url, double maxBytes, double stallSeconds), {
-  Module.motmotFetch(id, UTF8ToString(url), maxBytes, stallSeconds);
+EM_JS(void, page_fetch, (int id, const char* url, double maxBytes, double stallSeconds, double deadlineSeconds), {
+  Module.motmotFetch(id, UTF8ToString(url), maxBytes, stallSeconds, deadlineSeconds);
 });
 
 void StartFetch(const std::string& url, const engine::DownloadLimits& limits,
@@ -48,7 +48,8 @@ void StartFetch(const std::string& url, const engine::DownloadLimits& limits,
   static int serial = 0;
   const int id = ++serial;
   Running()[id] = Fetch{url, std::move(progress), std::move(done)};
-  page_fetch(id, url.c_str(), static_cast<double>(limits.maxBytes), static_cast<double>(limits.stallSeconds));
+  page_fetch(id, url.c_str(), static_cast<double>(limits.maxBytes), static_cast<double>(limits.stallSeconds),
+             static_cast<double>(limits.deadlineSeconds));
 }
 
 engine::DownloadResult Take(const std::string& url, std::string& body) {

@@ -87,6 +87,26 @@ test("a category is downloaded, installed and kept over a reload", limit, async 
   await game.page.context().close();
 });
 
+// A server that answers too slowly: the download ends at its stall limit or at its
+// deadline for the whole download, whichever comes first, with the desktop's sentences.
+test("a download ends at its stall limit or its deadline", limit, async () => {
+  const game = await freshGame();
+  await game.page.route("**/packages/slow.bin", async (route) => {
+    await new Promise((resolve) => setTimeout(resolve, 2500));
+    await route.fulfill({ body: Buffer.alloc(1000) }).catch(() => {});
+  });
+  const cases = [
+    [{ stallSeconds: 1, deadlineSeconds: 30 }, "The download stalled: no data came for a while."],
+    [{ stallSeconds: 30, deadlineSeconds: 1 }, "The download took longer than 1 seconds."],
+  ];
+  for (const [limits, sentence] of cases) {
+    const outcome = await game.page.evaluate((l) => Module.motmotDownload("packages/slow.bin", { maxBytes: 1 << 20, ...l },
+      () => false).then((bytes) => `${bytes.length} bytes`, (error) => error.message), limits);
+    assert.equal(outcome, sentence, JSON.stringify(limits));
+  }
+  await game.page.context().close();
+});
+
 // The page's canvas against the native game's headless screenshot of the same
 // start: at most 5 % of the pixels may differ by more than 24 levels in a channel.
 test("the start screen at 1280 x 720 looks as the native game draws it", { ...limit, skip: !process.env.MOTMOT_NATIVE }, async (t) => {

@@ -161,15 +161,18 @@ function motmotFetchDone(id, bytes, error) {
   if (message) _free(message);
 }
 
-// Streams `address` with the byte limit, the stall limit and cancellation of the
-// game's downloads, and hands the bytes (or the sentence saying why not) to the game.
-Module.motmotFetch = async (id, address, maxBytes, stallSeconds) => {
+// The bytes at `address`, streamed within the limits of the game's downloads
+// ({ maxBytes, stallSeconds, deadlineSeconds }: a server that trickles a byte now
+// and then never stalls, but the whole download must end by its deadline) and cancelled when `progress(received, expected)`
+// says so; rejected with the sentence saying why not.
+Module.motmotDownload = async (address, limits, progress) => {
   const abort = new AbortController();
-  let stalled = false;
+  let stalled = false, late = false;
   let timer = 0;
+  const deadline = setTimeout(() => { late = true; abort.abort(); }, limits.deadlineSeconds * 1000);
   const watch = () => {
     clearTimeout(timer);
-    timer = setTimeout(() => { stalled = true; abort.abort(); }, stallSeconds * 1000);
+    timer = setTimeout(() => { stalled = true; abort.abort(); }, limits.stallSeconds * 1000);
   };
   try {
     watch();
@@ -184,9 +187,9 @@ Module.motmotFetch = async (id, address, maxBytes, stallSeconds) => {
       if (done) break;
       watch();
       received += value.length;
-      if (received > maxBytes) throw new Error(`The download is larger than the ${maxBytes} bytes announced.`);
+      if (received > limits.maxBytes) throw new Error(`The download is larger than the ${limits.maxBytes} bytes announced.`);
       chunks.push(value);
-      if (_motmot_fetch_progress(id, received, expected)) {
+      if (progress(received, expected)) {
         abort.abort();
         throw new Error("The download was cancelled.");
       }
@@ -194,15 +197,23 @@ Module.motmotFetch = async (id, address, maxBytes, stallSeconds) => {
     const bytes = new Uint8Array(received);
     let at = 0;
     for (const chunk of chunks) { bytes.set(chunk, at); at += chunk.length; }
-    motmotFetchDone(id, bytes, null);
+    return bytes;
   } catch (error) {
-    const message = stalled ? "The download stalled: no data came for a while."
+    throw new Error(late ? `The download took longer than ${limits.deadlineSeconds} seconds.`
+      : stalled ? "The download stalled: no data came for a while."
       : error.name === "AbortError" ? "The download was cancelled."
-      : error.message.endsWith(".") ? error.message : `The download failed: ${error.message}.`;
-    motmotFetchDone(id, null, message);
+      : error.message.endsWith(".") ? error.message : `The download failed: ${error.message}.`);
   } finally {
     clearTimeout(timer);
+    clearTimeout(deadline);
   }
+};
+
+// A download of the game's (`id`), whose bytes or failure go back to the game.
+Module.motmotFetch = (id, address, maxBytes, stallSeconds, deadlineSeconds) => {
+  const progress = (received, expected) => _motmot_fetch_progress(id, received, expected) !== 0;
+  Module.motmotDownload(address, { maxBytes, stallSeconds, deadlineSeconds }, progress)
+    .then((bytes) => motmotFetchDone(id, bytes, null), (error) => motmotFetchDone(id, null, error.message));
 };
 
 // ---- 5. Durable syncs ---------------------------------------------------------
