@@ -6,6 +6,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/PrefStore.h"
 #include "engine/Scene.h"
 #include "platform/web/PageAudio.h"
@@ -63,6 +64,15 @@ void AnswerWhenDurable(int id, std::string answer) {
 }
 
 }  // namespace page
+
+// The game has ended (the player left it): once what it stored is durable, the page
+// shows its closing screen, in the player's language.
+extern "C" EMSCRIPTEN_KEEPALIVE void motmot_closing() {
+  page::WhenDurable([] {
+    EM_ASM({ Module.motmotShowClosing(UTF8ToString($0), UTF8ToString($1)); }, engine::Tr("Motmot is closed.").c_str(),
+           engine::Tr("Play again").c_str());
+  });
+}
 
 // The bytes of the heap in use (benchmarks follow it over a walk through the words).
 extern "C" EMSCRIPTEN_KEEPALIVE double motmot_heap_in_use() { return static_cast<double>(mallinfo().uordblks); }

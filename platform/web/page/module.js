@@ -412,7 +412,14 @@ Module.motmotTurnTook = (ms) => {
   if (times.length > 5000) times.splice(0, times.length - 5000);
 };
 
-Module.motmotEnded = () => {
-  document.body.classList.add("ended");
-  Module.setStatus("Motmot has ended. Reload the page to play again.");
+// The player left the game: the game keeps what it stored, then asks for the
+// closing screen, whose button starts the game afresh.
+Module.motmotEnded = () => _motmot_closing();
+
+Module.motmotShowClosing = (text, button) => {
+  const closing = document.getElementById("closing");
+  closing.querySelector("p").textContent = text;
+  closing.querySelector("button").textContent = button;
+  closing.hidden = false;
+  closing.querySelector("button").focus();
 };
