@@ -6,10 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/Messages.h"
 #include "engine/PrefStore.h"
 
 namespace page {
 namespace {
+
+using engine::N_;
+
+// The reasons the start screen's banner gives (translated where it is shown).
+constexpr const char* kStorageUnopened = N_("the browser's storage cannot be opened");
+constexpr const char* kStorageFull = N_("the browser's storage is full");
+constexpr const char* kStorageUnwritable = N_("the browser's storage cannot be written");
 
 struct SyncState {
   bool unreadable = false;  // never written over: what it holds was not read
@@ -61,15 +69,16 @@ void WhenDurable(std::function<void()> then) {
 
 void NoteStorageUnavailable() {
   State().unreadable = true;
-  engine::Prefs().SetDurabilityProblem("the browser's storage cannot be opened");
+  engine::Prefs().SetDurabilityProblem(kStorageUnopened);
 }
 
 }  // namespace page
 
-// Called by the page's script when a sync has ended; `problem` is null when it succeeded.
-extern "C" EMSCRIPTEN_KEEPALIVE void motmot_synced(const char* problem) {
+// Called by the page's script when a sync has ended: `problem` is 0 when it
+// succeeded, 1 when the storage is full, 2 when it could not be written otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE void motmot_synced(int problem) {
   page::SyncState& s = page::State();
-  engine::Prefs().SetDurabilityProblem(problem ? problem : "");
+  engine::Prefs().SetDurabilityProblem(problem == 0 ? "" : problem == 1 ? page::kStorageFull : page::kStorageUnwritable);
   s.running = false;
   std::vector<std::function<void()>> done = std::move(s.waiting);
   s.waiting.clear();

@@ -87,6 +87,25 @@ test("a category is downloaded, installed and kept over a reload", limit, async 
   await game.page.context().close();
 });
 
+// Leaving the game in a tab: once what it stored is kept, a calm closing screen
+// in the player's language offers to play again, which starts the game afresh.
+test("quitting shows a closing screen whose button plays again, with the progress kept", limit, async () => {
+  const game = await freshGame();
+  await game.run("pref-int webTest 7");
+  await game.run("key escape");
+  await game.run("expect-scene quit");
+  await game.page.evaluate(() => { window.motmot.run("click btnYes").catch(() => {}); });
+  const closing = game.page.locator("#closing");
+  await closing.waitFor({ state: "visible", timeout: 30000 });
+  assert.match(await closing.innerText(), /Motmot is closed\.[\s\S]*Play again/);
+  await Promise.all([game.page.waitForNavigation(), closing.getByRole("button").click()]);
+  await game.page.waitForFunction(() => window.motmot, null, { timeout: 90000 });
+  await game.run("expect-scene start");
+  assert.equal((await prefs(game)).ints.webTest, 7, "what was stored before quitting is kept");
+  assert.deepEqual(game.errors, []);
+  await game.page.context().close();
+});
+
 // A server that answers too slowly: the download ends at its stall limit or at its
 // deadline for the whole download, whichever comes first, with the desktop's sentences.
 test("a download ends at its stall limit or its deadline", limit, async () => {
@@ -192,6 +211,12 @@ test("a full or failing storage shows the banner until a later sync succeeds", l
   }
   await game.reload();
   assert.equal((await prefs(game)).ints.webTest, 2, "the last value reached the storage");
+  // The reason in the player's language.
+  await game.run("pref-string interfaceLanguage fr");
+  await game.reload();
+  await game.page.evaluate(() => { window.storageFault = "full"; });
+  await game.run("pref-int webTest 3");
+  assert.equal(await banner(game), "Impossible d'enregistrer la progression : le stockage du navigateur est plein.");
   await game.page.context().close();
 });
 

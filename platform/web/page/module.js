@@ -249,14 +249,12 @@ Module.motmotSync = () => {
     if (finished) return;
     finished = true;
     motmotSyncing = null;
-    let problem = 0;
+    let problem = 0;  // kept; 1: the storage is full; 2: it cannot be written
     if (error) {
-      const full = String((error && error.name) || error).includes("Quota");
-      problem = motmotPassString(full ? "the browser's storage is full" : "the browser's storage cannot be written");
+      problem = String((error && error.name) || error).includes("Quota") ? 1 : 2;
       console.warn("Motmot: progress could not be kept in the browser's storage.", error);
     }
     _motmot_synced(problem);
-    if (problem) _free(problem);
   };
   motmotSyncing = finish;
   FS.syncfs(false, finish);
