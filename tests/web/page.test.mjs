@@ -127,37 +127,45 @@ test("a download ends at its stall limit or its deadline", limit, async () => {
 });
 
 // The page's canvas against the native game's headless screenshot of the same
-// start: at most 5 % of the pixels may differ by more than 24 levels in a channel.
-test("the start screen at 1280 x 720 looks as the native game draws it", { ...limit, skip: !process.env.MOTMOT_NATIVE }, async (t) => {
+// screens: at most 5 % of the pixels of the start screen may differ by more than 24
+// levels in a channel; the learn card, whose picture arrives in the page and is
+// decoded by the browser, must match closer (a picture in the wrong colours differs
+// on about 3 %).
+test("the start and learn screens at 1280 x 720 look as the native game draws them", { ...limit, skip: !process.env.MOTMOT_NATIVE }, async (t) => {
+  const screens = [["start", [], 0.05], ["learn", ["click btnLearn", "wait 1"], 0.01]];
   const folder = mkdtempSync(join(tmpdir(), "motmot-native-"));
   try {
-    const nativeShot = join(folder, "start.png");
-    execFileSync(process.env.MOTMOT_NATIVE, ["--headless", "--script", "-", "--data-dir", join(folder, "data"),
-      "--seed", "3", "--system-language", "en", "--window", "1280x720"], { input: `screenshot ${nativeShot}\n` });
-    const game = await freshGame({ deviceScaleFactor: 1 });
-    await game.page.waitForTimeout(500);
-    const pageShot = await game.page.locator("canvas").screenshot();
-    const share = await game.page.evaluate(async ([a, b]) => {
-      const pixels = async (base64) => {
-        const image = new Image();
-        image.src = "data:image/png;base64," + base64;
-        await image.decode();
-        const canvas = new OffscreenCanvas(image.width, image.height);
-        const context = canvas.getContext("2d");
-        context.drawImage(image, 0, 0);
-        return context.getImageData(0, 0, image.width, image.height);
-      };
-      const [x, y] = [await pixels(a), await pixels(b)];
-      if (x.width !== y.width || x.height !== y.height) return `sizes ${x.width}x${x.height} and ${y.width}x${y.height}`;
-      let differing = 0;
-      for (let i = 0; i < x.data.length; i += 4)
-        if ([0, 1, 2].some((c) => Math.abs(x.data[i + c] - y.data[i + c]) > 24)) differing++;
-      return differing / (x.width * x.height);
-    }, [readFileSync(nativeShot).toString("base64"), pageShot.toString("base64")]);
-    assert.equal(typeof share, "number", String(share));
-    t.diagnostic(`${(share * 100).toFixed(2)} % of the pixels differ by more than 24 levels`);
-    assert.ok(share <= 0.05, `${(share * 100).toFixed(2)} % of the pixels differ by more than 24 levels`);
-    await game.page.context().close();
+    for (const [name, lines, most] of screens) {
+      const nativeShot = join(folder, `${name}.png`);
+      execFileSync(process.env.MOTMOT_NATIVE, ["--headless", "--script", "-", "--data-dir", join(folder, `data-${name}`),
+        "--seed", "3", "--system-language", "en", "--window", "1280x720"],
+        { input: [...lines, `screenshot ${nativeShot}`].join("\n") + "\n" });
+      const game = await freshGame({ deviceScaleFactor: 1 });
+      for (const line of lines) await game.run(line);
+      await game.page.waitForTimeout(1000);
+      const pageShot = await game.page.locator("canvas").screenshot();
+      const share = await game.page.evaluate(async ([a, b]) => {
+        const pixels = async (base64) => {
+          const image = new Image();
+          image.src = "data:image/png;base64," + base64;
+          await image.decode();
+          const canvas = new OffscreenCanvas(image.width, image.height);
+          const context = canvas.getContext("2d");
+          context.drawImage(image, 0, 0);
+          return context.getImageData(0, 0, image.width, image.height);
+        };
+        const [x, y] = [await pixels(a), await pixels(b)];
+        if (x.width !== y.width || x.height !== y.height) return `sizes ${x.width}x${x.height} and ${y.width}x${y.height}`;
+        let differing = 0;
+        for (let i = 0; i < x.data.length; i += 4)
+          if ([0, 1, 2].some((c) => Math.abs(x.data[i + c] - y.data[i + c]) > 24)) differing++;
+        return differing / (x.width * x.height);
+      }, [readFileSync(nativeShot).toString("base64"), pageShot.toString("base64")]);
+      assert.equal(typeof share, "number", String(share));
+      t.diagnostic(`${name}: ${(share * 100).toFixed(2)} % of the pixels differ by more than 24 levels`);
+      assert.ok(share <= most, `${name}: ${(share * 100).toFixed(2)} % of the pixels differ by more than 24 levels`);
+      await game.page.context().close();
+    }
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
