@@ -43,19 +43,36 @@ async function motmotFetchBytes(address) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-// The list of served files, then the first screen's files in one pack
-// (first.pack, laid out as resources.json's "first" says).
+// The list of served files and the first screen's files in one pack (first.pack,
+// laid out as resources.json's "first" says) are fetched at once, while the game's
+// code compiles (decoding the pack's pictures meanwhile as well was found to slow the
+// start: it competes with the compilation); the files are written into the file
+// system before the game starts.
+const motmotFirstFiles = motmotFetchFirstFiles();
+motmotFirstFiles.catch(() => {});  // reported when the game starts
+
+async function motmotFetchFirstFiles() {
+  const [listing, pack] = await Promise.all([fetch("resources.json"), motmotFetchBytes("first.pack")]);
+  if (!listing.ok) throw new Error(`The server answered ${listing.status} for resources.json.`);
+  const list = await listing.json();
+  return { list, pack };
+}
+
 async function motmotLoadFirstFiles() {
-  const list = await (await fetch("resources.json", { cache: "no-cache" })).json();
+  const { list, pack } = await motmotFirstFiles;
   for (const file of list.files) Module.motmotServed.add(file);
-  const pack = await motmotFetchBytes("first.pack");
   for (const entry of list.first) {
     motmotMakeFolders(entry.path);
     FS.writeFile(entry.path, pack.subarray(entry.offset, entry.offset + entry.size));
   }
 }
 
+// The steps of the start are marked in the page's performance timeline (the
+// benchmarks read them): motmot-prerun (the game's code is compiled), motmot-storage
+// (the data folder read), motmot-files (the first files written), motmot-main (the
+// game starts), motmot-first-frame; window.motmotReadyAt is the start screen's.
 Module.preRun = [() => {
+  performance.mark("motmot-prerun");
   motmotWatchTransactions();
   FS.mkdir("/data");
   FS.mount(IDBFS, {}, "/data");
@@ -63,14 +80,19 @@ Module.preRun = [() => {
   FS.syncfs(true, (error) => {
     Module.motmotStorageKept = !error;
     if (error) console.warn("Motmot: the browser's storage cannot be read; progress is not kept.", error);
+    performance.mark("motmot-storage");
     removeRunDependency("motmot-data");
   });
   addRunDependency("motmot-files");
-  motmotLoadFirstFiles().then(() => removeRunDependency("motmot-files"), (error) => {
+  motmotLoadFirstFiles().then(() => {
+    performance.mark("motmot-files");
+    removeRunDependency("motmot-files");
+  }, (error) => {
     Module.setStatus("Motmot could not load its files: " + error.message);
     console.error(error);
   });
 }];
+Module.onRuntimeInitialized = () => performance.mark("motmot-main");
 
 // ---- 3. Arriving files --------------------------------------------------------
 Module.motmotArrivals = 0;
@@ -406,6 +428,10 @@ Module.motmotAnswer = (id, json) => {
 Module.motmotTurnTimes = [];
 Module.motmotTurnTook = (ms) => {
   const times = Module.motmotTurnTimes;
+  if (!Module.motmotTurned) {
+    Module.motmotTurned = true;
+    performance.mark("motmot-first-frame");
+  }
   times.push(ms);
   if (times.length > 5000) times.splice(0, times.length - 5000);
 };
