@@ -2,7 +2,7 @@
 //   navigation to the start screen ≤ 2 × the bare SDL page (bare.html), both served alike;
 //   bytes transferred before the start screen ≤ 8 MB;
 //   the frame loop's turn p99 < 16.7 ms on start, learn, quiz and falling words;
-//   the heap in use flat over a walk through 100 words.
+//   the heap in use flat over a walk through the words (200, the second 100 adding nothing).
 // usage: MOTMOT_WEB_URL=http://127.0.0.1:PORT/ node page_bench.mjs [RUNS]
 import { launch, openGame } from "../../tests/web/harness.mjs";
 
@@ -17,7 +17,8 @@ async function fresh() {
   return browser.newContext({ viewport: { width: 1280, height: 720 } });
 }
 
-// Milliseconds from navigation to `ready` and the bytes transferred until then.
+// Milliseconds from navigation to `ready`, the bytes transferred until then, and
+// when each step of the start ended (the page's marks, the code's download).
 async function navigate(address, ready) {
   const context = await fresh();
   const page = await context.newPage();
@@ -26,7 +27,9 @@ async function navigate(address, ready) {
   const result = await page.evaluate((readyText) => {
     const at = eval(readyText);
     const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
-    return { ms: at, bytes: entries.filter((e) => e.responseEnd <= at).reduce((sum, e) => sum + e.transferSize, 0) };
+    const steps = { "wasm downloaded": entries.find((e) => e.name.endsWith(".wasm"))?.responseEnd };
+    for (const mark of performance.getEntriesByType("mark")) steps[mark.name.replace("motmot-", "")] = mark.startTime;
+    return { ms: at, steps, bytes: entries.filter((e) => e.responseEnd <= at).reduce((sum, e) => sum + e.transferSize, 0) };
   }, ready);
   await context.close();
   return result;
@@ -40,6 +43,9 @@ for (let i = 0; i < runs; i++) {
 const gameMs = median(game.map((r) => r.ms)), bareMs = median(bare.map((r) => r.ms));
 console.log(`navigation to the start screen: ${gameMs.toFixed(0)} ms (median of ${runs}), bare SDL page ` +
   `${bareMs.toFixed(0)} ms: ${(gameMs / bareMs).toFixed(2)} × (goal ≤ 2)`);
+const steps = Object.keys(game[0].steps).map((step) => [step, median(game.map((r) => r.steps[step] ?? NaN))])
+  .sort((x, y) => x[1] - y[1]);
+console.log(`  steps of the start (ms after navigation, medians): ${steps.map(([s, ms]) => `${s} ${ms.toFixed(0)}`).join(", ")}`);
 console.log(`bytes before the start screen: ${(median(game.map((r) => r.bytes)) / 1e6).toFixed(2)} MB ` +
   `(goal ≤ 8 MB; the bare page ${(median(bare.map((r) => r.bytes)) / 1e6).toFixed(2)} MB)`);
 
@@ -62,21 +68,23 @@ await turns("learn", ["click btnLearn"], (g, t) => g.page.keyboard.press(t % 4 =
 await turns("quiz", ["click btnQuiz"], (g, t) => t % 3 === 0 && g.page.keyboard.press(String(1 + (t % 4))));
 await turns("falling words", ["click btnFall"], (g, t) => t % 2 === 0 && g.page.keyboard.press("1"), 6);
 
-// The heap over a walk through 100 words: learn sets of five, one after the other;
-// flat means that it stops growing once the renderer's caches are full.
+// The heap over a walk through 200 words: learn sets of five, one after the other,
+// sampled every 20 words; flat means that it stops growing once the renderer's and
+// the sound's caches are full (the second hundred words add nothing).
 {
   const g = await openGame(await fresh());
   await g.run("click btnLearn");
   const samples = [];
-  for (let set = 1; set <= 20; set++) {
+  for (let set = 1; set <= 40; set++) {
     for (let i = 0; i < 5; i++) await g.run("click btnNext");
     await g.run("click btnContinue");
     await sleep(100);
     if (set % 4 === 0) samples.push(await g.page.evaluate(() => [window.motmot.heapInUse(), window.motmot.heapSize()]));
   }
-  const shown = samples.map(([inUse], i) => `${(i + 1) * 20} words ${(inUse / 1e6).toFixed(1)} MB`).join(", ");
-  console.log(`heap in use over 100 words: ${shown}; wasm memory ${(samples[0][1] / 1e6).toFixed(0)} → ` +
-    `${(samples.at(-1)[1] / 1e6).toFixed(0)} MB`);
+  const mb = (bytes) => (bytes / 1e6).toFixed(1);
+  const shown = samples.map(([inUse], i) => `${(i + 1) * 20}: ${mb(inUse)}`).join(", ");
+  console.log(`heap in use (MB) over 200 words: ${shown}; words 100 → 200 ${mb(samples[4][0])} → ` +
+    `${mb(samples.at(-1)[0])} MB (goal: flat); wasm memory ${mb(samples[0][1])} → ${mb(samples.at(-1)[1])} MB`);
   await g.page.context().close();
 }
 await browser.close();
