@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
+
 #include "engine/Resources.h"
 #include "platform/sdl/PictureFile.h"
 
@@ -38,11 +40,15 @@ platform_sdl::SurfacePtr TakeDecoded(const std::string& file) {
   if (!page_decoded_size(file.c_str(), &width, &height)) return nullptr;
   if (static_cast<unsigned long>(width) * static_cast<unsigned long>(height) > platform_sdl::kMaxPicturePixels)
     return nullptr;
-  // Bytes R, G, B, A in memory: ABGR8888 in SDL's words, rows of exactly 4 × width.
-  platform_sdl::SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888));
-  if (!rgba) return nullptr;
-  page_take_decoded(file.c_str(), rgba->pixels);
-  return platform_sdl::SurfacePtr(SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  // The browser's bytes are R, G, B, A; ARGB8888 pixels are B, G, R, A in memory
+  // (rows of exactly 4 × width bytes): red and blue change places, in place.
+  platform_sdl::SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!picture) return nullptr;
+  page_take_decoded(file.c_str(), picture->pixels);
+  auto* pixel = static_cast<std::uint32_t*>(picture->pixels);
+  for (std::uint32_t* end = pixel + std::size_t(width) * std::size_t(height); pixel != end; ++pixel)
+    *pixel = (*pixel & 0xFF00FF00u) | ((*pixel & 0xFFu) << 16) | ((*pixel >> 16) & 0xFFu);
+  return picture;
 }
 
 }  // namespace
