@@ -74,6 +74,7 @@ async function motmotLoadFirstFiles() {
 Module.preRun = [() => {
   performance.mark("motmot-prerun");
   motmotWatchTransactions();
+  motmotKeepRoomToGrow();
   FS.mkdir("/data");
   FS.mount(IDBFS, {}, "/data");
   addRunDependency("motmot-data");
@@ -264,6 +265,24 @@ function motmotWatchTransactions() {
   });
 }
 
+// IDBFS hands a file to IndexedDB as a view it makes the file's own contents, which
+// drops the room the file had to grow: the next write then copies the whole file
+// (the store's write-ahead log, in the frame of each commit). It hands a copy instead.
+function motmotKeepRoomToGrow() {
+  IDBFS.loadLocalEntry = (path, callback) => {
+    let node, stat;
+    try {
+      node = FS.lookupPath(path).node;
+      stat = FS.stat(path);
+    } catch (error) {
+      return callback(error);
+    }
+    if (FS.isDir(stat.mode)) return callback(null, { timestamp: stat.mtime, mode: stat.mode });
+    if (!FS.isFile(stat.mode)) return callback(new Error("node type not supported"));
+    return callback(null, { timestamp: stat.mtime, mode: stat.mode, contents: MEMFS.getFileDataAsTypedArray(node).slice() });
+  };
+}
+
 // One sync of the data folder to IndexedDB; the game hears how it went, once.
 Module.motmotSync = () => {
   let finished = false;
@@ -347,6 +366,8 @@ Module.motmotSound = {
       this.buffers.set(file, kept);
       return kept;
     }
+    // Read and decoded after the frame that asked (starting a decode takes a while).
+    await new Promise((resolve) => setTimeout(resolve, 0));
     const buffer = await this.context.decodeAudioData(FS.readFile(file).buffer);
     const bytes = buffer.length * buffer.numberOfChannels * 4;
     this.buffers.set(file, buffer);
