@@ -75,6 +75,7 @@ Module.preRun = [() => {
   performance.mark("motmot-prerun");
   motmotWatchTransactions();
   motmotKeepRoomToGrow();
+  motmotGrowFilesFaster();
   FS.mkdir("/data");
   FS.mount(IDBFS, {}, "/data");
   addRunDependency("motmot-data");
@@ -280,6 +281,20 @@ function motmotKeepRoomToGrow() {
     if (FS.isDir(stat.mode)) return callback(null, { timestamp: stat.mtime, mode: stat.mode });
     if (!FS.isFile(stat.mode)) return callback(new Error("node type not supported"));
     return callback(null, { timestamp: stat.mtime, mode: stat.mode, contents: MEMFS.getFileDataAsTypedArray(node).slice() });
+  };
+}
+
+// A file written a piece at a time (the store's log, a category's files) grows its
+// room in memory by half again beyond 1 MB, not by an eighth as MEMFS does: each
+// growth copies the whole file, and the game writes in its frames.
+function motmotGrowFilesFaster() {
+  MEMFS.expandFileStorage = (node, wanted) => {
+    const room = node.contents ? node.contents.length : 0;
+    if (room >= wanted) return;
+    const grown = Math.max(wanted, Math.floor(room * (room < (1 << 20) ? 2 : 1.5)), 256);
+    const old = node.contents;
+    node.contents = new Uint8Array(grown);
+    if (node.usedBytes > 0) node.contents.set(old.subarray(0, node.usedBytes), 0);
   };
 }
 
