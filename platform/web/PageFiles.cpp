@@ -21,20 +21,26 @@ EM_JS(int, page_take_arrivals, (), {
 });
 // 1 with the size of the picture the browser decoded for `file`, 0 when it has none.
 EM_JS(int, page_decoded_size, (const char* file, int* width, int* height), {
-  const picture = Module.motmotDecoded.get(UTF8ToString(file));
+  const name = UTF8ToString(file);
+  Module.motmotPicturesAsked.add(name);
+  const picture = Module.motmotDecoded.get(name);
   if (!picture) return 0;
   HEAP32[width >> 2] = picture.width;
   HEAP32[height >> 2] = picture.height;
   return 1;
 });
-// Copies the decoded picture's RGBA bytes to `pixels` and forgets them.
+// Copies the decoded picture's RGBA bytes to `pixels`; they stay, the most recently
+// used, for a later decode of the same file (another size, or after the renderer let
+// the picture go).
 EM_JS(void, page_take_decoded, (const char* file, void* pixels), {
   const name = UTF8ToString(file);
-  HEAPU8.set(Module.motmotDecoded.get(name).data, pixels);
-  Module.motmotForgetDecoded(name);
+  const picture = Module.motmotDecoded.get(name);
+  HEAPU8.set(picture.data, pixels);
+  Module.motmotDecoded.delete(name);
+  Module.motmotDecoded.set(name, picture);
 });
 
-// The browser's decode of `file` as ARGB8888, or null when there is none.
+// The browser's decode of `file` as ARGB8888, or null when it has none.
 platform_sdl::SurfacePtr TakeDecoded(const std::string& file) {
   int width = 0, height = 0;
   if (!page_decoded_size(file.c_str(), &width, &height)) return nullptr;

@@ -132,11 +132,31 @@ function motmotFetchFile(file, relative) {
 
 // PNG pictures are decoded by the browser as they arrive, off the page's thread
 // (createImageBitmap), and kept as RGBA bytes until the game's renderer takes them
-// (motmotDecoded); a picture the browser cannot decode is left to the game, which
-// says why. The kept pictures are bounded: the oldest go first.
+// (motmotDecoded), and for its later decodes of the same file; a picture the browser
+// cannot decode is left to the game, which says why. The kept pictures are bounded:
+// the least recently used go first.
 Module.motmotDecoded = new Map();
+Module.motmotPicturesAsked = new Set();  // every picture the game has loaded
 const motmotDecodedLimit = 24 << 20;
 let motmotDecodedBytes = 0;
+
+// Once the start screen is shown, the first pack's pictures that it did not load
+// (those of the other screens) are decoded too, one at a time while the page is
+// idle, as long as they leave half the room to the pictures that arrive.
+async function motmotDecodeFirstPictures() {
+  const { list, pack } = await motmotFirstFiles;
+  const idle = () => new Promise((resolve) =>
+    (window.requestIdleCallback || ((f) => setTimeout(f, 50)))(resolve, { timeout: 2000 }));
+  for (const entry of list.first) {
+    if (!entry.path.endsWith(".png") || Module.motmotPicturesAsked.has(entry.path)) continue;
+    await idle();
+    if (Module.motmotPicturesAsked.has(entry.path)) continue;
+    if (motmotDecodedBytes > motmotDecodedLimit / 2) return;
+    await motmotDecodePicture(entry.path, pack.subarray(entry.offset, entry.offset + entry.size));
+    // Loaded by the game while the browser decoded it: of no more use.
+    if (Module.motmotPicturesAsked.has(entry.path)) Module.motmotForgetDecoded(entry.path);
+  }
+}
 
 Module.motmotForgetDecoded = (file) => {
   const picture = Module.motmotDecoded.get(file);
@@ -427,6 +447,7 @@ let motmotNextCommand = 0;
 Module.motmotReady = () => {
   window.motmotReadyAt = performance.now();
   document.body.classList.add("ready");
+  motmotDecodeFirstPictures();
   window.motmot = {
     turnTimes: () => Module.motmotTurnTimes.splice(0),
     heapInUse: () => _motmot_heap_in_use(),
