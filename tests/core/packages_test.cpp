@@ -550,6 +550,47 @@ TEST(PackageArchiveTest, AnArchivePastItsLimitsIsRefused) {
   fs::remove_all(root);
 }
 
+// Files are written by several threads while the archive is read: every file
+// of a package of two large folders (and one file too large to hold, streamed)
+// must arrive whole, and a file that cannot be made, or a second copy late in
+// the archive, must fail the unpacking.
+TEST(PackageArchiveTest, ManyFilesInSeveralFoldersArriveWholeAndAnyFailureIsReported) {
+  const fs::path root = fs::temp_directory_path() / ("motmot-unpack-many-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  std::vector<Entry> entries;
+  for (int i = 0; i < 600; ++i) {
+    const std::string folder = i % 3 == 0 ? "images/" : "soundsfr/";
+    entries.push_back({folder + std::to_string(i) + ".bin", std::string(1 + i * 7 % 5000, static_cast<char>('a' + i % 26))});
+  }
+  entries.push_back({"images/large.bin", std::string((1 << 20) + 5, 'L')});
+  package_test::WriteFile(root / "good", TarGz(entries));
+  fs::create_directories(root / "good-content");
+  ASSERT_EQ(engine::UnpackArchive(root / "good", root / "good-content", {64ull << 20, 1000}), "");
+  for (const Entry& e : entries) {
+    std::ifstream file(root / "good-content" / e.path, std::ios::binary);
+    ASSERT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), e.data) << e.path;
+  }
+
+  const struct {
+    const char* what;
+    Entry late;
+    std::string says;
+  } failures[] = {
+      {"a second copy", {"soundsfr/1.bin", "again"}, "The archive holds 1.bin twice."},
+      {"a name the file system refuses", {"images/" + std::string(300, 'n') + ".bin", "x"}, "Could not create "},
+  };
+  for (const auto& f : failures) {
+    std::vector<Entry> bad = entries;
+    bad.insert(bad.end() - 10, f.late);
+    package_test::WriteFile(root / "bad", TarGz(bad));
+    const fs::path folder = root / ("bad-content-" + std::string(f.what));
+    fs::create_directories(folder);
+    EXPECT_EQ(engine::UnpackArchive(root / "bad", folder, {64ull << 20, 1000}).substr(0, f.says.size()), f.says)
+        << f.what;
+  }
+  fs::remove_all(root);
+}
+
 TEST(PackageArchiveTest, EntryPathsMustStayInsideTheFolder) {
   for (const char* good : {"manifest.json", "images/2001.png", "images/", "a/b/c"})
     EXPECT_TRUE(engine::IsSafeEntryPath(good)) << good;
