@@ -72,16 +72,23 @@ std::shared_ptr<AssetPackage> Load(const std::string& name) {
   std::filesystem::path folder = Packages().root / name;
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return nullptr;
-  std::set<std::string> assets;
+  // A package may hold thousands of files: each name is cut from the path as text.
+  const std::size_t prefix = folder.native().size() + 1;
+  std::vector<std::string> assets;
   for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
-    std::string ext = it->path().extension().string();
+    const std::string& file = it->path().native();
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string::npos || dot < file.rfind('/') || dot < prefix) continue;
+    const std::string ext = file.substr(dot);
     if (!kPictureExtensions.count(ext) && !kSoundExtensions.count(ext)) continue;
-    std::string asset = it->path().lexically_relative(folder).replace_extension().generic_string();
-    if (Resources::IsSafePath(asset)) assets.insert(asset);
+    std::string asset = file.substr(prefix, dot - prefix);
+    if (Resources::IsSafePath(asset)) assets.push_back(std::move(asset));
   }
-  auto package = std::make_shared<AssetPackage>(name, folder, std::vector<std::string>(assets.begin(), assets.end()));
+  std::sort(assets.begin(), assets.end());
+  assets.erase(std::unique(assets.begin(), assets.end()), assets.end());
+  auto package = std::make_shared<AssetPackage>(name, folder, std::move(assets));
   Packages().loaded.push_back(package);
   return package;
 }
