@@ -175,12 +175,11 @@ BidiClass BidiClassOf(char32_t c) {
 }
 
 int ParagraphLevel(std::u32string_view paragraph, bool rightToLeft) {
-  if (rightToLeft) return 1;
   for (char32_t c : paragraph) {
     BidiClass cls = BidiClassOf(c);
     if (IsStrong(cls)) return cls == BidiClass::L ? 0 : 1;
   }
-  return 0;
+  return rightToLeft ? 1 : 0;
 }
 
 std::vector<int> ResolveLevels(std::u32string_view paragraph, int paragraphLevel) {

@@ -15,8 +15,10 @@ enum class BidiClass : unsigned char { L, R, AL, EN, ES, ET, AN, CS, NSM, BN, B,
 
 BidiClass BidiClassOf(char32_t c);
 
-// 1 (right to left) when `rightToLeft`, else the direction of the paragraph's first
-// strong letter (0, left to right, when it has none).
+// The direction of the paragraph's first strong letter (0 left to right, 1 right to
+// left), or the screen's when it has none (`rightToLeft`: a mirrored screen). So
+// on an Arabic screen "0 / 100" reads right to left and a French word keeps its own
+// direction, as phones lay out text by default.
 int ParagraphLevel(std::u32string_view paragraph, bool rightToLeft);
 
 // The level of every code point: even runs left to right, odd right to left.

@@ -32,7 +32,7 @@ struct DrawItem {
   engine::VAlign valign = engine::VAlign::Middle;
   bool wrap = true;
   bool bold = false;
-  bool rightToLeft = false;  // on a mirrored screen: the text's paragraphs read right to left
+  bool rightToLeft = false;  // on a mirrored screen (see TextStyle::rightToLeft)
   bool operator==(const DrawItem&) const = default;
 };
 

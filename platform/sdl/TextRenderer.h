@@ -51,7 +51,7 @@ struct TextStyle {
   bool bold = false;
   int wrapWidth = 0;  // pixels; 0 keeps every line whole
   engine::HAlign halign = engine::HAlign::Center;
-  bool rightToLeft = false;  // paragraphs read right to left (a mirrored screen); else by their first letter
+  bool rightToLeft = false;  // on a mirrored screen: paragraphs with no strong letter read right to left
   bool operator==(const TextStyle&) const = default;
 };
 

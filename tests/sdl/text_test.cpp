@@ -207,7 +207,7 @@ std::string LevelDigits(const std::vector<int>& levels) {
 TEST(ScriptRuns, NeutralsAndNumbersTakeTheDirectionOfTheTextAroundThem) {
   struct Case {
     std::u32string text;
-    bool rightToLeft;   // the paragraph's direction is set (an Arabic screen), else its first letter's
+    bool rightToLeft;   // on an Arabic screen (the direction of a paragraph with no strong letter)
     std::string levels;
   } cases[] = {
       {U"Enjoying Motmot?", false, "0000000000000000"},
@@ -219,8 +219,9 @@ TEST(ScriptRuns, NeutralsAndNumbersTakeTheDirectionOfTheTextAroundThem) {
       {U"bee نحلة", false, "00001111"},
       {U"bee (نحلة)", false, "0000011110"},
       {U"(نحلة)", true, "111111"},
-      // A Latin sentence on a right-to-left screen keeps its words; its end punctuation goes to the left.
-      {U"Motmot 2.0!", true, "22222222221"},
+      // A French word on an Arabic screen keeps its direction and its question mark on the right.
+      {U"l'abeille?", true, "0000000000"},
+      {U"Motmot 2.0!", true, "00000000000"},
       // Numbers and their separators are read left to right inside right-to-left text.
       {U"0 / 100", true, "2111222"},
       {U"+35 نقطة", true, "12211111"},
@@ -229,7 +230,7 @@ TEST(ScriptRuns, NeutralsAndNumbersTakeTheDirectionOfTheTextAroundThem) {
       {U"السعر 5%", true, "11111121"},
       {U"Completed : 3 / 13", false, "000000000000000000"},
       // Marks follow their letter; trailing spaces go back to the paragraph's level.
-      {U"e\u0301 نحلة  ", true, "221111111"},
+      {U"نحلة e\u0301  ", true, "111112211"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform_sdl::EncodeUtf8(c.text));
