@@ -7,14 +7,19 @@
 #   first_frame_reference  a SQLite store, the word list, 30 labels, 40 pictures, one frame
 #   start_screen_reference the start screen's own content drawn by a plain SDL program,
 #                          its pictures at their drawn size (exported once before the runs)
+#   motmot-XX              with LANGUAGES="de jp": the game with its interface in each
+#                          language, and motmot-en in English, each from a store that
+#                          holds the choice (copied before the clock starts)
 # under SDL's dummy video driver and, when xvfb-run exists, under X11 in Xvfb.
 # Each run is timed twice: from launch to its first frame on screen (a preloaded
 # library notes the first SDL_RenderPresent) and as a whole process, exit included.
 # Prints the medians of each and the ratios against the goals: motmot at most 0.8 x
 # first_frame_reference and 1.3 x start_screen_reference (dummy driver), and at
-# most 1.1 x bare_sdl_frame under Xvfb.
+# most 1.1 x bare_sdl_frame under Xvfb; with LANGUAGES, each motmot-XX at most 1.05 x
+# motmot-en.
 #
-# bench/startup.sh [BUILD_DIR]     (default: build-rel next to bench/; RUNS=15 runs)
+# bench/startup.sh [BUILD_DIR]     (default: build-rel next to bench/; RUNS=15 runs;
+#                                   LANGUAGES="de jp" adds the interface languages)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -24,12 +29,20 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 programs=(motmot bare_sdl_frame first_frame_reference start_screen_reference)
+read -r -a languages <<<"${LANGUAGES:-}"
+if ((${#languages[@]})); then
+  programs+=(motmot-en)
+  for code in "${languages[@]}"; do programs+=("motmot-$code"); done
+fi
 export_dir="${STARTUP_EXPORT:-}"
 
 command_of() {
   local data="$scratch/data-$RANDOM$RANDOM"
   case "$1" in
     motmot) echo "$build/app/motmot --exit-after-first-frame --data-dir $data" ;;
+    motmot-*)
+      cp -r "$scratch/store-${1#motmot-}" "$data"
+      echo "$build/app/motmot --exit-after-first-frame --data-dir $data" ;;
     bare_sdl_frame) echo "$build/bench/bare_sdl_frame" ;;
     first_frame_reference) echo "$build/bench/first_frame_reference $data" ;;
     start_screen_reference) echo "$build/bench/start_screen_reference $export_dir" ;;
@@ -87,8 +100,20 @@ measure() {
         "$(ratio "$(median_ms "$scratch/$label-motmot" $column)" "$(median_ms "$scratch/$label-$p" $column)")" \
         "${reference#* }"
     done
+    for code in "${languages[@]}"; do
+      printf '  %-15s motmot-%s / motmot-en = %s   (goal <= 1.05)\n' "$name" "$code" \
+        "$(ratio "$(median_ms "$scratch/$label-motmot-$code" $column)" "$(median_ms "$scratch/$label-motmot-en" $column)")"
+    done
   done
 }
+
+# A store holding each interface language to start from (English as "en").
+if ((${#languages[@]})); then
+  for code in en "${languages[@]}"; do
+    echo "pref-string interfaceLanguage $code" |
+      SDL_VIDEODRIVER=dummy "$build/app/motmot" --headless --data-dir "$scratch/store-$code" --scene start --script - >/dev/null
+  done
+fi
 
 export SDL_AUDIODRIVER=dummy
 if [[ -z "$export_dir" ]]; then
