@@ -68,12 +68,13 @@ void SetUpEngine(const Options& o) {
 }
 
 // Translated labels are fitted to their boxes with the game's own text renderer,
-// opened the first time a screen in another language than English is laid out.
+// opened the first time a screen in another language than English is laid out;
+// it measures them from shaped widths, drawing no glyph.
 void InstallTextMeasure() {
   engine::SetTextMeasure([](const std::string& text, int pixelSize, bool bold, int wrapWidth) {
     static auto* const renderer = new platform_sdl::TextRenderer();  // kept to the end, after the font library
-    platform_sdl::SurfacePtr drawn = renderer->Render(text, {pixelSize, bold, wrapWidth, engine::HAlign::Left});
-    return drawn ? engine::Vec2{static_cast<float>(drawn->w), static_cast<float>(drawn->h)} : engine::Vec2{};
+    const SDL_Point size = renderer->Measure(text, {pixelSize, bold, wrapWidth, engine::HAlign::Left});
+    return engine::Vec2{static_cast<float>(size.x), static_cast<float>(size.y)};
   });
 }
 

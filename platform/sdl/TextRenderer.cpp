@@ -388,6 +388,48 @@ SurfacePtr TextRenderer::Compose(std::vector<Line>& lines, const TextStyle& styl
   return block;
 }
 
+// The ascent and descent of a line: the Latin face's, or more where a run's face is taller.
+std::pair<int, int> TextRenderer::LineHeight(const std::vector<TextRun>& runs, std::size_t begin, std::size_t end,
+                                             const TextStyle& style) {
+  int ascent = 0, descent = 0;
+  if (TTF_Font* base = SizedFace(FontFace::Latin, style.bold, style.pixelSize)) {
+    ascent = TTF_FontAscent(base);
+    descent = -TTF_FontDescent(base);
+  }
+  for (const TextRun& run : runs) {
+    if (std::max(begin, run.begin) >= std::min(end, run.end)) continue;
+    if (TTF_Font* font = SizedFace(run.face, style.bold, style.pixelSize)) {
+      ascent = std::max(ascent, TTF_FontAscent(font));
+      descent = std::max(descent, -TTF_FontDescent(font));
+    }
+  }
+  return {ascent, descent};
+}
+
+SDL_Point TextRenderer::Measure(std::string_view utf8, const TextStyle& style) {
+  if (utf8.empty() || style.pixelSize <= 0) return {0, 0};
+  AwaitWarmUp();
+  std::u32string text = DecodeUtf8(utf8);
+  bool japanese = HasKana(text);
+  int width = 0, height = 0;
+  for (std::u32string_view p : Paragraphs(text)) {
+    std::vector<TextRun> runs = Itemize(p, japanese, style.bold, style.pixelSize, style.rightToLeft);
+    auto addLine = [&](std::size_t begin, std::size_t end) {
+      end = TrimTrailingSpaces(p, begin, end);
+      width = std::max(width, MeasureRange(p, runs, begin, end, style));
+      auto [ascent, descent] = LineHeight(runs, begin, end, style);
+      height += ascent + descent;
+    };
+    if (style.wrapWidth <= 0 || MeasureRange(p, runs, 0, TrimTrailingSpaces(p, 0, p.size()), style) <= style.wrapWidth) {
+      addLine(0, p.size());
+      continue;
+    }
+    for (auto [begin, end] : BreakLines(p, runs, style)) addLine(begin, end);
+  }
+  if (width <= 0 || height <= 0) return {0, 0};
+  return {width, height};
+}
+
 SurfacePtr TextRenderer::Render(std::string_view utf8, const TextStyle& style) {
   if (utf8.empty() || style.pixelSize <= 0) return nullptr;
   AwaitWarmUp();

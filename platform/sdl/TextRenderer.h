@@ -18,6 +18,7 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <SDL_ttf.h>
@@ -80,6 +81,9 @@ class TextRenderer {
   // The text as white glyphs on transparency, lines aligned within the block;
   // null for empty text or when no font opens.
   SurfacePtr Render(std::string_view utf8, const TextStyle& style);
+  // The width and height of Render's block, from the shaped widths and the faces'
+  // heights with no glyph drawn ({0, 0} when Render would give null).
+  SDL_Point Measure(std::string_view utf8, const TextStyle& style);
 
   // A face at a pixel size (null when its file does not open). The face stays open
   // and is resized by the next call asking for another size.
@@ -119,6 +123,8 @@ class TextRenderer {
   std::vector<std::pair<std::size_t, std::size_t>> BreakLines(std::u32string_view paragraph,
                                                               const std::vector<TextRun>& runs,
                                                               const TextStyle& style);
+  std::pair<int, int> LineHeight(const std::vector<TextRun>& runs, std::size_t begin, std::size_t end,
+                                 const TextStyle& style);
   Line LayOutLine(std::u32string_view paragraph, const std::vector<TextRun>& runs, std::size_t begin,
                   std::size_t end, const TextStyle& style);
   void AddParagraph(std::u32string_view paragraph, bool japanese, const TextStyle& style, std::vector<Line>& lines);

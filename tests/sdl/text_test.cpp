@@ -69,6 +69,30 @@ TEST_F(TextTest, EveryLabelUsesOneFaceThatHasAllItsGlyphs) {
   }
 }
 
+// The fitting of labels measures with Measure, the drawing renders: both agree on every block.
+TEST_F(TextTest, MeasureGivesTheSizeRenderDraws) {
+  struct Case {
+    const char* text;
+    platform_sdl::TextStyle style;
+  } cases[] = {
+      {"Falling words", {60, true, 0, engine::HAlign::Left}},
+      {"Tap a picture to hear\nits word again.", {48, false, 400, engine::HAlign::Center}},
+      {"The listening quiz plays every word aloud, so it needs the pronunciation", {42, false, 500}},
+      {"हर शब्द बोलकर सुनो", {42, false, 0}},
+      {"هل يعجبك Motmot؟", {52, true, 0, engine::HAlign::Right, true}},
+      {"落ちてくる単語をすべて覚えよう", {48, false, 200}},
+      {"a\n\nb  ", {40, false, 0}},
+      {"   ", {40, false, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform_sdl::SurfacePtr drawn = text_.Render(c.text, c.style);
+    const SDL_Point measured = text_.Measure(c.text, c.style);
+    EXPECT_EQ(measured.x, drawn ? drawn->w : 0);
+    EXPECT_EQ(measured.y, drawn ? drawn->h : 0);
+  }
+}
+
 TEST_F(TextTest, KanaMakesHanJapanese) {
   std::u32string text = U"ミツバチ 蜂";
   auto runs = text_.Itemize(text, platform_sdl::HasKana(text), false, 48);
