@@ -9,11 +9,37 @@ namespace {
 
 bool InRange(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
 
-// Closing marks that never start a line and opening marks that never end one.
-constexpr std::u32string_view kNoLineStart = U"。、，．・：；？！）」』】〕〉》ー々ぁぃぅぇぉっゃゅょァィゥェォッャュョ!),.:;?]}";
-constexpr std::u32string_view kNoLineEnd = U"（「『【〔〈《([{";
+// Closing marks, small kana and the prolonged sound mark never start a line;
+// opening marks never end one (the Japanese and Chinese rules of line breaking).
+constexpr std::u32string_view kNoLineStart =
+    U"。、，．・：；？！）」』】〕〉》〙〗〟’”ー々〻ゝゞヽヾぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+    U"ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿｧｨｩｪｫｬｭｮｯｰ!),.:;?]}»%";
+constexpr std::u32string_view kNoLineEnd = U"（「『【〔〈《〘〖〝‘“([{«";
+// Articles and short determiners that stay on the line of the word they introduce
+// ("la" is never left alone at the end of a line).
+constexpr std::u32string_view kKeptWithNext[] = {U"le", U"la", U"les", U"un", U"une", U"des", U"du", U"de", U"au", U"aux"};
 
 bool IsCjk(Script s) { return s == Script::Han || s == Script::Kana; }
+
+// Katakana letters and the prolonged sound mark: a run of them is one word (the
+// middle dot between two such words is not one of them).
+bool IsKatakanaLetter(char32_t c) {
+  return (InRange(c, 0x30A1, 0x30FF) && c != 0x30FB) || InRange(c, 0x31F0, 0x31FF) || InRange(c, 0xFF66, 0xFF9F);
+}
+
+char32_t AsciiLower(char32_t c) { return InRange(c, 'A', 'Z') ? c + ('a' - 'A') : c; }
+
+// Whether the word before the spaces that end at `end` stays with the next one: an
+// article, or an opening mark written apart ("« bonjour »").
+bool KeptWithNext(std::u32string_view p, std::size_t end) {
+  while (end > 0 && IsSpace(p[end - 1])) --end;
+  std::size_t begin = end;
+  while (begin > 0 && !IsSpace(p[begin - 1])) --begin;
+  std::u32string word;
+  for (std::size_t i = begin; i < end; ++i) word.push_back(AsciiLower(p[i]));
+  if (word.size() == 1 && kNoLineEnd.find(word[0]) != std::u32string_view::npos) return true;
+  return std::find(std::begin(kKeptWithNext), std::end(kKeptWithNext), word) != std::end(kKeptWithNext);
+}
 
 std::optional<Script> StrongAt(const std::vector<Script>& scripts, std::size_t i) {
   Script s = scripts[i];
@@ -142,11 +168,11 @@ bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 bool IsBreakBefore(std::u32string_view p, std::size_t i) {
   if (i == 0 || i >= p.size()) return false;
   char32_t prev = p[i - 1], cur = p[i];
-  if (IsSpace(cur)) return false;
-  if (IsSpace(prev)) return true;
-  bool cjk = IsCjk(ScriptOf(prev)) || IsCjk(ScriptOf(cur));
-  if (!cjk) return false;
-  return kNoLineStart.find(cur) == std::u32string_view::npos && kNoLineEnd.find(prev) == std::u32string_view::npos;
+  if (IsSpace(cur) || kNoLineStart.find(cur) != std::u32string_view::npos) return false;
+  if (IsSpace(prev)) return !KeptWithNext(p, i);
+  if (kNoLineEnd.find(prev) != std::u32string_view::npos) return false;
+  if (IsKatakanaLetter(prev) && IsKatakanaLetter(cur)) return false;
+  return IsCjk(ScriptOf(prev)) || IsCjk(ScriptOf(cur));
 }
 
 }  // namespace platform_sdl

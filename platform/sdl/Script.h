@@ -51,8 +51,10 @@ std::vector<TextRun> SplitRuns(const std::vector<Script>& scripts, const std::ve
 // highest level down to the lowest odd one, each stretch at or above it is reversed.
 std::vector<std::size_t> VisualOrder(const std::vector<TextRun>& runs);
 
-// Where a line may start: after spaces, and around Han and kana characters
-// (not before closing punctuation nor after opening brackets).
+// Where a line may start: after spaces, and between Han and kana characters, but
+// never inside a katakana word, before closing punctuation (a French " ?" too),
+// small kana or the prolonged sound mark, after an opening mark, nor after an
+// article ("la", "les", "un"...), which stays with its noun.
 bool IsBreakBefore(std::u32string_view paragraph, std::size_t index);
 bool IsSpace(char32_t c);
 
