@@ -67,9 +67,8 @@ void SetUpEngine(const Options& o) {
 #endif
 }
 
-// Translated labels are fitted to their boxes with the game's own text renderer,
-// opened the first time a screen in another language than English is laid out;
-// it measures them from shaped widths, drawing no glyph.
+// Labels are fitted to their boxes with the game's own text renderer, opened the
+// first time a screen is laid out; it measures them from shaped widths, drawing no glyph.
 void InstallTextMeasure() {
   engine::SetTextMeasure([](const std::string& text, int pixelSize, bool bold, int wrapWidth) {
     static auto* const renderer = new platform_sdl::TextRenderer();  // kept to the end, after the font library

@@ -502,24 +502,51 @@ void FitLabels(GameObject& root) {
 
 void SetTextMeasure(TextMeasure measure) { Measure() = std::move(measure); }
 
+namespace {
+constexpr float kOneLineFloor = 0.6f;  // a label shrinks this far before it breaks into lines
+constexpr float kWrappedFloor = 0.4f;  // and a wrapped one this far before it gives up
+constexpr float kStep = 0.92f;
+// A label that wraps is drawn on one line only when that line is no wider than its
+// box at the window's own pixel size, whose hinting can widen it a little.
+constexpr float kOneLineMargin = 0.97f;
+
+struct FitTrial {
+  const Text& text;
+  Rect box;
+  float scale;
+
+  int Pixels(float size) const { return static_cast<int>(std::lround(size * scale)); }
+  // Whether the text fits the box's width at `size`, on its own lines or wrapped;
+  // wrapped onto more lines, it fits the box's height too (within half a line).
+  bool Fits(float size, bool wrapped) const {
+    const int pixels = Pixels(size);
+    const Vec2 line = Measure()(text.text, pixels, text.bold, 0);
+    if (!wrapped) return line.x <= (text.wrap ? box.w * kOneLineMargin : box.w * 1.01f + 2);
+    const Vec2 drawn = Measure()(text.text, pixels, text.bold, std::max(1, static_cast<int>(box.w)));
+    return drawn.x <= box.w * 1.01f + 2 && (drawn.y <= line.y || drawn.y <= box.h + pixels / 2.f);
+  }
+  // The largest size from `written` down to `floor` at which the text fits, or nothing.
+  std::optional<float> Largest(float written, float floor, bool wrapped) const {
+    for (float size = written; Pixels(size) > 0; size = std::max(size * kStep, written * floor)) {
+      if (Fits(size, wrapped)) return size;
+      if (size <= written * floor) break;
+    }
+    return std::nullopt;
+  }
+};
+}  // namespace
+
 void FitLabel(GameObject& label) {
   auto* text = label.GetComponent<Text>();
-  if (!text || !text->translate || !Current().messages || !Measure()) return;
+  if (!text || !Measure()) return;
   if (text->writtenSize > 0) text->fontSize = text->writtenSize;
-  if (text->text.empty()) return;
-  constexpr float kSmallest = 0.6f, kStep = 0.92f;
   const Rect box = label.LayoutRect();
-  const float scale = std::fabs(label.WorldScale().y);
+  if (text->text.empty() || box.w <= 0) return;
   const float written = text->fontSize;
-  for (float size = written; size >= written * kSmallest; size *= kStep) {
-    const int pixels = static_cast<int>(std::lround(size * scale));
-    if (pixels <= 0) return;
-    const Vec2 line = Measure()(text->text, pixels, text->bold, 0);
-    const Vec2 drawn = text->wrap ? Measure()(text->text, pixels, text->bold, std::max(1, static_cast<int>(box.w))) : line;
-    const bool fits = drawn.x <= box.w * 1.01f + 2 && (drawn.y <= line.y || drawn.y <= box.h + pixels / 2.f);
-    text->fontSize = size;
-    if (fits) break;
-  }
+  const FitTrial trial{*text, box, std::fabs(label.WorldScale().y)};
+  std::optional<float> size = trial.Largest(written, kOneLineFloor, false);
+  if (!size && text->wrap) size = trial.Largest(written, kWrappedFloor, true);
+  text->fontSize = size.value_or(written * (text->wrap ? kWrappedFloor : kOneLineFloor));
   if (text->fontSize != written) text->writtenSize = written;
 }
 

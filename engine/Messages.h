@@ -97,10 +97,11 @@ void TranslateLabels(GameObject& root);
 // not wrapped); the platform installs it. Without one no label is fitted.
 using TextMeasure = std::function<Vec2(const std::string& text, int pixelSize, bool bold, int wrapWidth)>;
 void SetTextMeasure(TextMeasure measure);
-// A translated text longer than the English one its box was made for: the label's
-// type shrinks (to no less than 60 % of its size as written) until the text fits
-// its box, on one line or wrapped where the label wraps. English labels and those
-// that are no interface text keep their size.
+// A text longer than its box: the label's type shrinks (to no less than 60 % of its
+// size as written) until the text fits on its lines; if it still does not, a label
+// that wraps breaks into more lines where its language allows, at the largest size
+// (down to 40 %) at which the lines fit the box's width and height. Called when a
+// scene becomes active, a template is cloned and a screen sets a text.
 void FitLabel(GameObject& label);
 // FitLabel of every label under `root`.
 void FitLabels(GameObject& root);

@@ -78,7 +78,7 @@ class Text : public Component {
   // Whether the text is an English interface text, translated when the scene becomes
   // active (not a French word, a code or a name).
   bool translate = true;
-  // The size as written, before FitLabel shrank it to fit a translation (0: never shrunk).
+  // The size as written, before FitLabel shrank it to fit its box (0: never shrunk).
   float writtenSize = 0;
   std::unique_ptr<Component> Clone() const override { return std::make_unique<Text>(*this); }
 };

@@ -120,7 +120,7 @@ int GameQuizManager::DrawDecoy(int& fakeIndex) {
 
 void GameQuizManager::ShowWordPanel() {
   txtPanel->SetActive(true);
-  TextOf(txtWord)->text = QuestionText();
+  SetText(txtWord, QuestionText());
   PutWordPanelOnTop();
   SetOnlyAction(btnListen, "PlayWord", {GlobalsManager::appLanguage, targetWord});
 }
@@ -203,8 +203,9 @@ void GameQuizManager::ShowWrongPick(int senderButton) {
 
 // The asked word without its question mark.
 void GameQuizManager::ShowAnsweredWord() {
-  std::string& text = TextOf(txtWord)->text;
+  std::string text = TextOf(txtWord)->text;
   std::erase(text, '?');
+  SetText(txtWord, text);
 }
 
 void GameQuizManager::StartWordSequence(int /*senderButton*/, bool isCorrect) {
@@ -251,7 +252,7 @@ void GameQuizManager::ResumeTurn() {
 }
 
 // After a continue the word reads with a space before its question mark.
-void GameQuizManager::AskAgain() { TextOf(txtWord)->text += " ?"; }
+void GameQuizManager::AskAgain() { SetText(txtWord, TextOf(txtWord)->text + " ?"); }
 
 void GameQuizManager::PlayWord(std::string language, int wordID) { soundManager->PlayWord(language, wordID); }
 

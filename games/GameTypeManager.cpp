@@ -199,8 +199,7 @@ void GameTypeManager::MoveButton(int senderButton, bool isCopy, std::string lett
   engine::GameObject* button = LetterButton(senderButton);
   engine::GameObject* flying = isCopy ? _prefabBtnCopy : button;
   engine::Text* line = txtWord->GetComponent<engine::Text>();
-  if (line->text == "?") line->text.clear();
-  line->text += letter;
+  SetText(txtWord, (line->text == "?" ? "" : line->text) + letter);
   typed += engine::DecodeUtf8(letter);
   const bool completesWord = typed == name;
   engine::GameObject* copy = isCopy ? _prefabBtnCopy : nullptr;

@@ -35,6 +35,7 @@ std::array<int, DetailCard::kLanguages> LineOrder() {
 
 void SetLabel(engine::GameObject* label, const std::string& text) {
   label->GetComponent<engine::Text>()->text = text;
+  engine::FitLabel(*label);
 }
 
 void SetOnlyCall(engine::GameObject* button, engine::Behaviour* owner, const std::string& handler,

@@ -1,7 +1,9 @@
 // Interface texts: reading PO catalogues, the plural rules of their headers, the
 // lookups with context and count, and a scene's labels and layout as the
 // interface's language and direction make them.
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -230,33 +232,51 @@ TEST_F(MessagesTest, AMirroredSceneIsDrawnRightToLeft) {
 
 namespace {
 
-// A translation longer than its box shrinks the type until it fits (no further than
-// 60 %), and grows back to its written size for a shorter text; English and
-// labels that are no interface text keep their size.
-TEST_F(MessagesTest, ATranslatedLabelShrinksToFitItsBox) {
-  engine::SetTextMeasure([](const std::string& text, int pixels, bool, int) {
-    return engine::Vec2{static_cast<float>(text.size()) * pixels / 2.f, pixels * 1.2f};
-  });
-  const char* const kScene = R"({"scene": "t", "objects": [
-      { "name": "txtShort", "size": [200, 60], "text": { "text": "Learn", "size": 40, "wrap": false } },
-      { "name": "txtLong", "size": [200, 60], "text": { "text": "Two\nlines", "size": 40, "wrap": false } },
-      { "name": "txtWord", "size": [100, 60], "text": { "text": "a very long French word", "size": 40, "translate": false } } ]})";
-  engine::Scene* english = Load(kScene);
-  ASSERT_TRUE(english);
-  EXPECT_FLOAT_EQ(english->Find("txtShort")->GetComponent<engine::Text>()->fontSize, 40);
+// A measure of fixed-width letters (half the pixel size wide, lines 1.2 high) that
+// wraps between words as the renderer does.
+engine::Vec2 LetterMeasure(const std::string& text, int pixels, bool, int wrapWidth) {
+  const float letter = pixels / 2.f;
+  float widest = 0, line = 0;
+  int lines = 1;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    const float needed = (line > 0 ? line + letter : 0) + word.size() * letter;
+    if (wrapWidth > 0 && line > 0 && needed > wrapWidth) {
+      ++lines;
+      line = word.size() * letter;
+    } else {
+      line = needed;
+    }
+    widest = std::max(widest, line);
+  }
+  return {widest, lines * pixels * 1.2f};
+}
 
-  engine::SetInterface(std::make_shared<engine::MessageCatalogue>(Parse(kFrench)), false);
-  engine::Scene* french = Load(kScene);
-  ASSERT_TRUE(french);
-  engine::Text* apprendre = french->Find("txtShort")->GetComponent<engine::Text>();  // 9 letters: 200 / 4.5 = 44
-  EXPECT_FLOAT_EQ(apprendre->fontSize, 40);
-  engine::Text* lines = french->Find("txtLong")->GetComponent<engine::Text>();  // 23 letters: shrinks to 60 %
-  EXPECT_LT(lines->fontSize, 40 * 0.65f);
-  EXPECT_GE(lines->fontSize, 40 * 0.6f);
-  EXPECT_FLOAT_EQ(french->Find("txtWord")->GetComponent<engine::Text>()->fontSize, 40);
-  lines->text = "Oui";
-  engine::FitLabel(*french->Find("txtLong"));
-  EXPECT_FLOAT_EQ(lines->fontSize, 40);
+// Every label, a French word as much as a translation, shrinks its type to fit its
+// box on one line (no further than 60 %); one that wraps then breaks into lines at
+// the largest size whose lines fit its width and height (no further than 40 %); and
+// a shorter text grows back to the size as written.
+TEST_F(MessagesTest, ALabelShrinksThenWrapsToFitItsBox) {
+  engine::SetTextMeasure(LetterMeasure);
+  engine::Scene* scene = Load(R"({"scene": "t", "objects": [
+      { "name": "txtShort", "size": [200, 60], "text": { "text": "Learn", "size": 40, "wrap": false } },
+      { "name": "txtShrunk", "size": [200, 60], "text": { "text": "Apprendre tout", "size": 40, "wrap": false } },
+      { "name": "txtFloor", "size": [200, 60], "text": { "text": "Apprendre tous les mots", "size": 40, "wrap": false } },
+      { "name": "txtWrapped", "size": [180, 130], "text": { "text": "le raton laveur ?", "size": 40, "translate": false } },
+      { "name": "txtLow", "size": [180, 50], "text": { "text": "le raton laveur ?", "size": 40, "translate": false } } ]})");
+  ASSERT_TRUE(scene);
+  auto size = [&](const char* name) { return scene->Find(name)->GetComponent<engine::Text>()->fontSize; };
+  EXPECT_FLOAT_EQ(size("txtShort"), 40);
+  EXPECT_GT(size("txtShrunk"), 24);  // 14 letters on 200 and its slack of 1 % + 2: 29.1 at most
+  EXPECT_LE(size("txtShrunk"), 29.2f);
+  EXPECT_FLOAT_EQ(size("txtFloor"), 24);  // too long for one line even at 60 %, and it does not wrap
+  EXPECT_FLOAT_EQ(size("txtWrapped"), 40);  // two lines of 8 letters at the size as written
+  EXPECT_LT(size("txtLow"), 26.4f);  // two lines within 50 + half a line: 26.3 at most
+  EXPECT_GT(size("txtLow"), 16);
+  engine::GameObject* floor = scene->Find("txtFloor");
+  floor->GetComponent<engine::Text>()->text = "Oui";
+  engine::FitLabel(*floor);
+  EXPECT_FLOAT_EQ(size("txtFloor"), 40);
   engine::SetTextMeasure(nullptr);
 }
 
