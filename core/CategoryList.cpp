@@ -38,6 +38,19 @@ Offer OfferOf(const Category& category) {
   }
 }
 
+void ShowUnreachableRow(const engine::GameObject& row, engine::GameObject& panelList, int count) {
+  if (engine::GameObject* shown = panelList.Find(row.name)) engine::Destroy(shown);
+  if (!packages::IndexUnreachable()) return;
+  engine::Instantiate(row, &panelList, false)->rect.anchoredPosition = PanelPlace(count + 1);
+  panelList.rect.sizeDelta.y += kPanelStep;
+}
+
+void TryAgain(engine::GameObject* panelList) {
+  packages::RefreshIndex();
+  if (engine::GameObject* button = panelList->FindPart("btnTryAgain"))
+    button->GetComponent<engine::Button>()->interactable = false;
+}
+
 void RecordLoadedPackages() { GlobalsManager::loadedAssetPackages = engine::AssetPackages::Loaded(); }
 
 std::shared_ptr<engine::AssetPackage> LoadedPackageOf(int categoryID) {

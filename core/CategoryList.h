@@ -39,5 +39,12 @@ bool IsBehindIndex(int builtAt, const engine::GameObject* panelContent);
 // downloaded without its package loaded), or to start it.
 enum class Offer { Nothing, Download, Start };
 Offer OfferOf(const Category& category);
+// When the downloadable categories cannot be reached now, a copy of `row` (a row
+// that says so, with a Try again button) after the `count` panels of the list,
+// which grows by one panel; it replaces the row an earlier build of the list showed.
+void ShowUnreachableRow(const engine::GameObject& row, engine::GameObject& panelList, int count);
+// Reads the package index again; the list is built again when it arrives (with its
+// categories, or with the row again), and until then the row's button rests.
+void TryAgain(engine::GameObject* panelList);
 
 }  // namespace category_list

@@ -64,6 +64,7 @@ struct Shared {
   std::string source;
   TimeLimits limits;
   std::optional<PackageIndex> index;
+  bool indexUnreachable = false;  // the last reading of the index failed
   int indexGeneration = 0;
   std::map<int, Manifest> installed;  // loaded packages by category id
   std::vector<Worker> workers;
@@ -276,9 +277,16 @@ Parsed<PackageIndex> FetchIndex(const std::string& source, const TimeLimits& lim
 // Joins a freshly read index, once the start screen has filled the shared list.
 void AdoptIndex(PackageIndex index) {
   Registry().index = std::move(index);
+  Registry().indexUnreachable = false;
   ++Registry().indexGeneration;
   if (!GlobalsManager::categoryList.empty() && JoinCategories(GlobalsManager::categoryList))
     GlobalsManager::SaveCategoryValuesJSON();
+}
+
+// The lists say so, and offer to try again.
+void MarkIndexUnreachable() {
+  Registry().indexUnreachable = true;
+  ++Registry().indexGeneration;
 }
 
 // The index worker's work: the index and its icons read, then handed to the main
@@ -291,6 +299,7 @@ void ReadIndexAndIcons(const std::string& source, const fs::path& dataDir, const
   Parsed<PackageIndex> index = FetchIndex(source, limits, job.progress);
   if (!index.value) {
     LogFromWorker("Packages: the package list of " + source + " cannot be read: " + index.error);
+    if (!job.progress.cancel) engine::Engine::Get().PostToMainThread(MarkIndexUnreachable);
     return;
   }
   for (const std::string& reason : index.value->leftOut)
@@ -595,6 +604,8 @@ const PackageIndex* CurrentIndex() { return Registry().index ? &*Registry().inde
 
 int IndexGeneration() { return Registry().indexGeneration; }
 
+bool IndexUnreachable() { return Registry().indexUnreachable; }
+
 // ---- 5. Retrieval -----------------------------------------------------------
 
 std::shared_ptr<Retrieval> Retrieval::Start(int categoryID) {
@@ -661,6 +672,7 @@ void ResetForTests() {
   if (!Registry().dataDir.empty()) engine::Resources::Unmount(IconsFolder(Registry().dataDir));
   Registry().installed.clear();
   Registry().index.reset();
+  Registry().indexUnreachable = false;
   Registry().source.clear();
   Registry().dataDir.clear();
   Registry().limits = {};

@@ -62,13 +62,16 @@ bool JoinCategories(CategoryList& list);
 bool JoinWords(WordList& list);
 
 // Reads the index on a worker thread; when it arrives, its categories join the
-// shared list, which is then stored. A source that cannot be read changes nothing.
+// shared list, which is then stored. A source that cannot be read changes no
+// category; it marks the index unreachable (a new generation) until a reading succeeds.
 void RefreshIndex();
 // The last index read, or nullptr.
 const PackageIndex* CurrentIndex();
 // How many indexes have joined the shared list so far: a screen built from the
 // list builds itself again when this changes.
 int IndexGeneration();
+// True when the last reading of the index failed (no source answered, or no index).
+bool IndexUnreachable();
 
 class Retrieval {
  public:

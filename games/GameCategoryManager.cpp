@@ -41,7 +41,11 @@ void GameCategoryManager::BuildList() {
   panels_ = &category_list::ShowPanels(
       *panelList, *panelScroll, *prefabPanelGame, GlobalsManager::categoryList, "prefabPanelGame",
       [this](engine::GameObject& panel, const Category& category, int) { FillPanel(panel, category); });
+  category_list::ShowUnreachableRow(*prefabUnreachable, *panelList,
+                                    static_cast<int>(GlobalsManager::categoryList.size()));
 }
+
+void GameCategoryManager::TryAgain() { category_list::TryAgain(panelList); }
 
 // Makes the category the current one, with its package when it has one, and plays it.
 void GameCategoryManager::Game(int categoryID) {
@@ -131,6 +135,8 @@ MOTMOT_REGISTER(GameCategoryManager) {
   Screen::Register<GameCategoryManager>("GameCategoryManager")
       .Handler("Game", &GameCategoryManager::Game)
       .Handler("Download", &GameCategoryManager::Download)
+      .Handler("TryAgain", &GameCategoryManager::TryAgain)
+      .Field("prefabUnreachable", &GameCategoryManager::prefabUnreachable)
       .Field("prefabPanelGame", &GameCategoryManager::prefabPanelGame)
       .Parts("prefabPanelGame", {"txtGameWords", "txtGameWordsCount", "gameProgressBar", "gameEmptyBar", "iconGame",
                                    "txtGameCheckpoint", "btnGame", "btnGameRestart", "btnDownload"})

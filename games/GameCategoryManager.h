@@ -14,6 +14,7 @@ class GameCategoryManager : public Screen {
  public:
   engine::GameObject* prefabPanelGame = nullptr;
   engine::GameObject* _prefabPanelGame = nullptr;
+  engine::GameObject* prefabUnreachable = nullptr;  // the row saying more categories cannot be reached now
   engine::GameObject* panelContent = nullptr;
   AssetManager* assetManager = nullptr;
   engine::GameObject* appTitle = nullptr;
@@ -22,6 +23,8 @@ class GameCategoryManager : public Screen {
 
   void Game(int categoryID);
   void Download(int categoryID);
+  // Reads the package index again when it could not be reached.
+  void TryAgain();
 
  protected:
   std::string ScreenEvent() const override { return "sceneGameCategory"; }

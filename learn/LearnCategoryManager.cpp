@@ -14,7 +14,11 @@ void LearnCategoryManager::BuildList() {
   panels_ = &category_list::ShowPanels(
       *panelList, *panelScroll, *prefabPanelLearn, GlobalsManager::categoryList, "prefabPanelLearn",
       [this](engine::GameObject& panel, const Category& category, int) { FillPanel(panel, category); });
+  category_list::ShowUnreachableRow(*prefabUnreachable, *panelList,
+                                    static_cast<int>(GlobalsManager::categoryList.size()));
 }
+
+void LearnCategoryManager::TryAgain() { category_list::TryAgain(panelList); }
 
 // Makes the category the current one, with its package when it has one, and learns it.
 void LearnCategoryManager::Learn(int categoryID) {
@@ -94,6 +98,8 @@ MOTMOT_REGISTER(LearnCategoryManager) {
   Screen::Register<LearnCategoryManager>("LearnCategoryManager")
       .Handler("Learn", &LearnCategoryManager::Learn)
       .Handler("Download", &LearnCategoryManager::Download)
+      .Handler("TryAgain", &LearnCategoryManager::TryAgain)
+      .Field("prefabUnreachable", &LearnCategoryManager::prefabUnreachable)
       .Field("prefabPanelLearn", &LearnCategoryManager::prefabPanelLearn)
       .Parts("prefabPanelLearn", {"txtWordCards", "txtLearnWordsCount", "learnProgressBar", "learnEmptyBar",
                                     "iconLearn", "btnLearn", "btnLearnRestart", "btnDownload"})

@@ -14,6 +14,7 @@ class LearnCategoryManager : public Screen {
  public:
   engine::GameObject* prefabPanelLearn = nullptr;
   engine::GameObject* _prefabPanelLearn = nullptr;
+  engine::GameObject* prefabUnreachable = nullptr;  // the row saying more categories cannot be reached now
   AssetManager* assetManager = nullptr;
   engine::GameObject* panelContent = nullptr;
   engine::GameObject* panelList = nullptr;
@@ -21,6 +22,8 @@ class LearnCategoryManager : public Screen {
 
   void Learn(int categoryID);
   void Download(int categoryID);
+  // Reads the package index again when it could not be reached.
+  void TryAgain();
 
  protected:
   std::string ScreenEvent() const override { return "sceneLearnCategory"; }

@@ -392,3 +392,37 @@ TEST_F(CategoryListTest, TheChooserIsTitledPerSectionAndOffersThePlayableCategor
 }
 
 }  // namespace
+
+// A source that cannot be reached is said at the end of both lists, with a button
+// that reads the index again: once the source answers, its categories are offered
+// and the row is gone.
+TEST_F(CategoryListTest, AnUnreachableSourceIsSaidAndTryAgainOffersItsCategoriesOnceItAnswers) {
+  GlobalsManager::selectedGameType = GameType::Quiz;
+  for (const char* list : {"learnCategory", "gameCategory"}) {
+    SCOPED_TRACE(list);
+    const std::string kind = list == std::string("learnCategory") ? "Learn" : "Game";
+    packages::ResetForTests();
+    std::erase_if(GlobalsManager::categoryList, [](const auto& category) { return category->categoryID == 2; });
+    packages::Configure(root_ / "data", "file:///nowhere/");
+    Open(list);
+    EXPECT_EQ(engine::Find("prefabUnreachable"), nullptr) << "nothing is said before the source was asked";
+    packages::RefreshIndex();
+    for (int i = 0; i < 200 && !engine::Find("prefabUnreachable"); ++i) {
+      Run("frames 1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(Visible("prefabUnreachable"));
+    EXPECT_EQ(TextOf("txtUnreachable"), "More categories can't be reached right now.");
+
+    packages::Configure(root_ / "data", PublishGoodSource());
+    Run("click btnTryAgain");
+    EXPECT_FALSE(engine::Find("btnTryAgain")->GetComponent<engine::Button>()->interactable);
+    for (int i = 0; i < 200 && !Shown(kind, 2, "btnDownload"); ++i) {
+      Run("frames 1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(Shown(kind, 2, "btnDownload"));
+    EXPECT_EQ(engine::Find("prefabUnreachable"), nullptr);
+    EXPECT_EQ(Scene(), list);
+  }
+}
