@@ -9,7 +9,7 @@
 
 #include "app/GameFolders.h"
 #include "app/ScriptDriver.h"
-#include "app/Toast.h"
+#include "core/Toast.h"
 #include "core/InterfaceLanguage.h"
 #include "core/Packages.h"
 #include "engine/Audio.h"

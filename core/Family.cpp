@@ -6,8 +6,8 @@
 
 #include "core/GlobalsManager.h"
 #include "core/LanguageTable.h"
+#include "core/PageOpener.h"
 #include "engine/Log.h"
-#include "engine/Services.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void GlobalsManager::OpenRateUrl() {
     engine::Log("GlobalsManager: app " + std::to_string(selectedAppID) + " has no store page to rate");
     return;
   }
-  engine::PlatformServices().OpenURL(kStoreAppLink + appAndroidIds[static_cast<std::size_t>(selectedAppID)]);
+  OpenPage(kStoreAppLink + appAndroidIds[static_cast<std::size_t>(selectedAppID)]);
 }
 
 bool GlobalsManager::IsFamilyApp(int appID) {
@@ -91,5 +91,5 @@ bool GlobalsManager::IsFamilyApp(int appID) {
 
 void GlobalsManager::OpenStorePage(int appID) {
   if (!IsFamilyApp(appID)) return;
-  engine::PlatformServices().OpenURL(kStoreWebPage + appAndroidIds[static_cast<std::size_t>(appID)] + kDownloadReferrer);
+  OpenPage(kStoreWebPage + appAndroidIds[static_cast<std::size_t>(appID)] + kDownloadReferrer);
 }

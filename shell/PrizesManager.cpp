@@ -2,10 +2,10 @@
 #include "shell/PrizesManager.h"
 
 #include "core/GlobalsManager.h"
+#include "core/PageOpener.h"
 #include "core/UsageAnalytics.h"
 #include "core/Wallet.h"
 #include "engine/Registry.h"
-#include "engine/Services.h"
 
 namespace {
 constexpr float kPunchSeconds = 0.1f;
@@ -46,19 +46,32 @@ void PrizesManager::OpenInstagram() { Claim(Instagram()); }
 void PrizesManager::OpenFacebook() { Claim(Facebook()); }
 void PrizesManager::OpenTwitter() { Claim(Twitter()); }
 
-// The claim key and the new balance are written in the same frame, so they are
-// committed together: a claim is stored with its coins or not at all. A prize
-// already taken pays nothing again.
+// The prize is paid once its page was opened; meanwhile its button rests, and a
+// page that could not be opened pays nothing and leaves the button as it was.
 void PrizesManager::Claim(const Prize& prize) {
   if (prize.claimKey.Read() != 0) return;
   UsageAnalytics::LogAction("openedPrize", prize.network, 1);
-  engine::PlatformServices().OpenURL(prize.address);
-  prize.claimKey.Write(1);
   prize.button->GetComponent<engine::Button>()->interactable = false;
-  Wallet::AddCoins(prize.coins);
+  OpenPage(prize.address, [this, prize, shown = std::weak_ptr<char>(shown_)](bool opened) {
+    const bool paid = opened && Pay(prize.claimKey, prize.coins);
+    if (shown.expired()) return;
+    if (paid)
+      CompletePrize(prize.check);
+    else
+      ShowClaimState(prize);
+  });
+}
+
+// The claim key and the new balance are written in the same frame, so they are
+// committed together: a claim is stored with its coins or not at all. A prize
+// already taken pays nothing again (false).
+bool PrizesManager::Pay(const IntPref& claimKey, int coins) {
+  if (claimKey.Read() != 0) return false;
+  claimKey.Write(1);
+  Wallet::AddCoins(coins);
   GlobalsManager::countPrizes -= 1;
   GlobalsManager::prefsCountPrizes.Write(GlobalsManager::countPrizes);
-  CompletePrize(prize.check);
+  return true;
 }
 
 void PrizesManager::CompletePrize(engine::GameObject* obj, const std::string& /*message*/) {

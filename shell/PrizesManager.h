@@ -1,7 +1,9 @@
 // The prizes screen "prizes": four network buttons; touching one opens the maker's
-// account page, pays its coins once per installation, counts the prize off and
-// shows its check mark when the claim animation ends (at once on a later visit).
+// account page and, once it was opened, pays its coins once per installation,
+// counts the prize off and shows its check mark when the claim animation ends (at
+// once on a later visit). A page that cannot be opened pays nothing.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "core/PrefKey.h"
@@ -49,4 +51,7 @@ class PrizesManager : public Screen {
   Prize Twitter() const;
   static void ShowClaimState(const Prize& prize);
   void Claim(const Prize& prize);
+  static bool Pay(const IntPref& claimKey, int coins);
+  // Lives as long as the screen: a page opened after the screen closed still pays, and shows nothing.
+  std::shared_ptr<char> shown_ = std::make_shared<char>();
 };

@@ -2,6 +2,7 @@
 #include "platform/desktop/DesktopServices.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -105,31 +107,52 @@ int SpawnOpener(const std::string& address, int errors, pid_t& pid) {
 #endif
 }
 
-// Everything the opener writes to its standard error, up to a limit, read until
-// it and the programs it started close the pipe.
-std::string ReadErrors(int errors) {
-  constexpr std::size_t kMaxKept = 4096;
-  std::string text;
+// How long a running opener takes to count as having opened the page.
+constexpr auto kOpenedAfter = std::chrono::seconds(2);
+constexpr int kPollMilliseconds = 50;
+constexpr std::size_t kMaxErrorsKept = 4096;
+
+// Reads what the opener wrote to its errors into `text` (up to a limit); false
+// once the pipe is closed (the opener and the programs it started are done with it).
+bool ReadSomeErrors(int errors, std::string& text) {
   char buffer[512];
-  for (;;) {
-    const ssize_t n = ::read(errors, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(std::min<std::size_t>(n, kMaxKept - std::min(kMaxKept, text.size()))));
-  }
-  ::close(errors);
-  return text;
+  const ssize_t n = ::read(errors, buffer, sizeof buffer);
+  if (n < 0) return errno == EINTR || errno == EAGAIN;
+  if (n == 0) return false;
+  text.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), kMaxErrorsKept - std::min(kMaxErrorsKept, text.size())));
+  return true;
 }
 
+void Tell(const engine::Services::OpenOutcome& outcome, bool opened) {
+  if (outcome) engine::Engine::Get().PostToMainThread([outcome, opened] { outcome(opened); });
+}
+
+bool EndedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
 // Waits for the opener on a thread of its own (it may run as long as the browser
-// it started); its error lines and a failure are logged on the main thread.
-void ReapOpener(pid_t pid, int errors, std::string address) {
-  std::thread([pid, errors, address = std::move(address)] {
-    const std::string written = ReadErrors(errors);
+// it started), reading its errors meanwhile. The outcome is told when it ends, or
+// as opened when it still runs after kOpenedAfter; its error lines and a failure
+// are logged on the main thread once it has ended.
+void ReapOpener(pid_t pid, int errors, std::string address, engine::Services::OpenOutcome outcome) {
+  std::thread([pid, errors, address = std::move(address), outcome = std::move(outcome)] {
+    const auto deadline = std::chrono::steady_clock::now() + kOpenedAfter;
+    std::string written;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    bool exited = false, told = false, open = true;
+    while (open) {
+      if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) exited = true;
+      if (!told && (exited || std::chrono::steady_clock::now() >= deadline)) {
+        told = true;
+        Tell(outcome, !exited || EndedWell(status));
+      }
+      pollfd ready{errors, POLLIN, 0};
+      if (::poll(&ready, 1, told ? -1 : kPollMilliseconds) > 0) open = ReadSomeErrors(errors, written);
     }
-    const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    ::close(errors);
+    while (!exited && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const bool failed = !EndedWell(status);
+    if (!told) Tell(outcome, !failed);
     engine::Engine::Get().PostToMainThread([written, failed, address] {
       for (std::size_t start = 0; start < written.size();) {
         const std::size_t end = std::min(written.find('\n', start), written.size());
@@ -166,16 +189,22 @@ std::string LanguageOfLocale(std::string_view locale) {
   return code;
 }
 
-bool DesktopServices::OpenURL(const std::string& url) {
+bool DesktopServices::OpenURL(const std::string& url, OpenOutcome outcome) {
   std::optional<std::string> address = BrowserAddressFor(url);
   if (!address) {
     engine::Log("DesktopServices: address refused: " + Printable(url));
+    Tell(outcome, false);
     return false;
   }
-  if (open_) return open_(*address);
+  if (open_) {
+    const bool opened = open_(*address);
+    Tell(outcome, opened);
+    return opened;
+  }
   int errors[2];
   if (::pipe2(errors, O_CLOEXEC) != 0) {
     engine::Log("DesktopServices: cannot start xdg-open: " + std::string(std::strerror(errno)));
+    Tell(outcome, false);
     return false;
   }
   pid_t pid = 0;
@@ -184,9 +213,10 @@ bool DesktopServices::OpenURL(const std::string& url) {
   if (result != 0) {
     ::close(errors[0]);
     engine::Log("DesktopServices: cannot start xdg-open: " + std::string(std::strerror(result)));
+    Tell(outcome, false);
     return false;
   }
-  ReapOpener(pid, errors[0], *address);
+  ReapOpener(pid, errors[0], *address, std::move(outcome));
   return true;
 }
 

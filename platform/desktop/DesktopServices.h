@@ -27,7 +27,10 @@ class DesktopServices : public engine::Services {
   using HapticHook = std::function<void()>;
   using OpenHook = std::function<bool(const std::string& address)>;
 
-  bool OpenURL(const std::string& url) override;
+  // The outcome: opened when the opener ends well, or still runs after two seconds
+  // (it then runs the browser that shows the page); not opened when the address is
+  // refused, no opener starts, or it fails.
+  bool OpenURL(const std::string& url, OpenOutcome outcome = {}) override;
   void Share(const std::string& subject, const std::string& text) override;
   void HapticLight() override;
   // The override when set, else LC_ALL, LC_MESSAGES or LANG (the first that is set).

@@ -24,14 +24,27 @@ def stored_ints(data_dir):
         db.close()
 
 
+def opener_that_opens(root):
+    """A folder holding an xdg-open that opens every page at once: a prize is paid
+    only once its page was opened, and this machine may have no browser."""
+    folder = os.path.join(root, "bin")
+    os.makedirs(folder)
+    opener = os.path.join(folder, "xdg-open")
+    with open(opener, "w") as f:
+        f.write("#!/bin/sh\nexit 0\n")
+    os.chmod(opener, 0o755)
+    return folder
+
+
 def main(motmot, out_dir):
     rng = random.Random(11)
     root = os.path.join(out_dir, "prize_claim_kill")
     shutil.rmtree(root, ignore_errors=True)
+    path = opener_that_opens(root) + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
     outcomes = set()
     for attempt in range(KILLS):
         data_dir = os.path.join(root, str(attempt))
-        game = Game(motmot, data_dir)
+        game = Game(motmot, data_dir, env={"PATH": path})
         game.run("pref-string rateRemind no")
         game.run("click btnPrizes")
         before = game.run("prefs")

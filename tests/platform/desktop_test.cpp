@@ -591,6 +591,40 @@ TEST_F(OpenerTest, MissingOrFailingOpenerIsLogged) {
   EXPECT_NE(log_[0].find("cannot start xdg-open"), std::string::npos);
 }
 
+// The outcome of each address: opened when the opener ends well or is still running
+// (a browser it runs in the foreground) after two seconds; not opened when it fails,
+// is missing, or the address is refused.
+TEST_F(OpenerTest, TheOutcomeSaysWhetherThePageWasOpened) {
+  const fs::path failing = dir_ / "failing", slow = dir_ / "slow", empty = dir_ / "empty";
+  fs::create_directories(failing);
+  fs::create_directories(slow);
+  fs::create_directories(empty);
+  WriteOpener(failing, 3);
+  WriteFile(slow / "xdg-open", "#!/bin/sh\nexec /bin/sleep 5\n");
+  fs::permissions(slow / "xdg-open", fs::perms::owner_all);
+  struct Case {
+    const char* what;
+    fs::path path;
+    const char* url;
+    bool opened;
+  } cases[] = {
+      {"ends well", bin_, "https://example.com/", true},
+      {"fails", failing, "https://example.com/", false},
+      {"still runs", slow, "https://example.com/", true},
+      {"is missing", empty, "https://example.com/", false},
+      {"refused address", bin_, "file:///etc/passwd", false},
+  };
+  desktop::DesktopServices services;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv path("PATH", c.path.string());
+    std::vector<bool> told;
+    services.OpenURL(c.url, [&told](bool opened) { told.push_back(opened); });
+    EXPECT_TRUE(FramesUntil([&] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<bool>{c.opened});
+  }
+}
+
 // What the opener writes never reaches the game's output: standard output goes to
 // the null device, each line of its errors into the game's log.
 TEST_F(OpenerTest, TheOpenersOutputStaysOutOfTheGamesOutput) {

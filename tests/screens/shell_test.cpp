@@ -216,6 +216,31 @@ TEST_F(ShellTest, EachClaimShowsItsCheckMarkFiveSecondsLaterAndAtOnceOnTheNextVi
   EXPECT_FALSE(Shown("checkFacebook"));
 }
 
+// With no browser to open a page, the player is told so; a prize pays only once its
+// page was opened, and its button waits for a later try.
+TEST_F(ShellTest, APageThatCannotBeOpenedIsSaidAndPaysNothing) {
+  engine::Prefs().SetInt("totalCoins", 20);
+  GlobalsManager::totalCoins = 20;
+  services_->opens = false;
+  Open("prizes");
+  Run("click btnYoutube");
+  EXPECT_EQ(TextOf("txtToast"), "The page could not be opened.");
+  EXPECT_EQ(Pref("totalCoins"), 20);
+  EXPECT_EQ(Pref("coinsYoutube"), 0);
+  EXPECT_EQ(Pref("countPrizes", -1), -1);
+  EXPECT_TRUE(Interactable("btnYoutube"));
+  services_->opens = true;
+  Run("click btnYoutube");
+  EXPECT_EQ(Pref("totalCoins"), 40);
+  EXPECT_FALSE(Interactable("btnYoutube"));
+
+  GlobalsManager::InitAppGroups();
+  services_->opens = false;
+  Open("more");
+  Run("click prefabApp" + std::to_string(GlobalsManager::GetSelectedAppGroup(11)->appList[0]) + "/btnDownload");
+  EXPECT_EQ(TextOf("txtToast"), "The page could not be opened.");
+}
+
 // Sibling apps and the quit dialog ---------------------------------------------
 
 TEST_F(ShellTest, SiblingRowsSitAStripApartAndNotNowHidesOneRow) {

@@ -1,6 +1,6 @@
 // The toast: a dark pill with white text at the bottom of the canvas, on top of
 // everything, that stays 2.5 s and fades out in 0.4 s.
-#include "app/Toast.h"
+#include "core/Toast.h"
 
 #include "engine/Engine.h"
 #include "engine/Tween.h"
