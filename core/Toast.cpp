@@ -17,7 +17,7 @@ engine::GameObject* MakeToast(engine::GameObject& root, const std::string& messa
   back->sprite = engine::Resources::LoadSprite("ui/pill");
   back->type = engine::ImageType::Sliced;
   back->border = 64;
-  back->color = {0.14f, 0.23f, 0.33f, 0.94f};
+  back->color = {0.14f, 0.23f, 0.33f, 1};  // opaque: what lies under it does not show through its text
   back->raycastTarget = false;
   auto* label = toast->AddChild(std::make_unique<engine::GameObject>("txtToast"));
   label->rect.anchorMin = {0, 0};
