@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/ItemList.h"
 #include "engine/PrefStore.h"
+#include "engine/Transition.h"
 #include "engine/Utf8.h"
 
 namespace {
@@ -83,6 +84,12 @@ bool RevealListItem(const engine::Scene& scene, const std::string& name) {
   }
   return false;
 }
+
+// The commands that press something or deliver a message.
+bool IsInput(const std::string& command) {
+  return command == "click" || command == "tap" || command == "key" || command == "back" || command == "push";
+}
+
 }  // namespace
 
 std::string ScriptDriver::Unescape(const std::string& text) {
@@ -327,6 +334,7 @@ bool ScriptDriver::Screenshot(const std::string& args) {
   if (!display) return Fail("screenshots need the renderer, which is not available");
   engine::Scene* scene = engine::Engine::Get().ActiveScene();
   if (!scene) return Fail("no scene is loaded");
+  if (!clockRanSinceInput_) engine::FinishAllTransitions();
   std::string error = display->Screenshot(*scene, args, screenshotWidth, screenshotHeight);
   if (!error.empty()) return Fail(error);
   return true;
@@ -385,6 +393,12 @@ bool ScriptDriver::RunCommand(const std::string& raw) {
   line = line.substr(start);
   auto [command, args] = SplitFirst(line);
   engine::Engine& e = engine::Engine::Get();
+  // A script acts as a player who lets the motion of the last change end first.
+  if (IsInput(command)) {
+    engine::FinishAllTransitions();
+    clockRanSinceInput_ = false;
+  }
+  if (command == "wait" || command == "frames") clockRanSinceInput_ = true;
   bool ok = true;
   if (command == "click") ok = Click(args);
   else if (command == "tap") ok = Tap(args);

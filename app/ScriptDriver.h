@@ -71,4 +71,7 @@ class ScriptDriver {
 
   std::ostream& out_;
   int lineNumber_ = 0;
+  // Whether `wait` or `frames` ran the clock since the last input: a screenshot
+  // then shows transitions where they are, else finished.
+  bool clockRanSinceInput_ = false;
 };

@@ -22,6 +22,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/Services.h"
 #include "engine/Threads.h"
+#include "engine/Transition.h"
 #include "engine/Tween.h"
 
 namespace engine {
@@ -149,6 +150,7 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   scene_ = std::move(scene);
   old.reset();
   ReturnFreedMemory();
+  FadeInScene(*scene_);
   ++sceneLoads_;
   sceneStarted_ = false;
   RunGuarded([this] { return "Awake of scene \"" + scene_->name() + "\""; }, [this] { CallAwake(scene_->root()); });
@@ -156,9 +158,20 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
 
 // ---- 3. The frame: keys, behaviours, routines and triggers ------------------
 
+void Engine::PressBack() {
+  FinishTransitionsOnPress();
+  backQueued_ = true;
+}
+
 void Engine::PressKey(Key key) {
+  FinishTransitionsOnPress();
   keysQueued_.push_back(key);
   if (key == Key::Escape) PressBack();
+}
+
+void Engine::TypeText(std::string_view utf8) {
+  FinishTransitionsOnPress();
+  textQueued_ += utf8;
 }
 
 bool Engine::GetKeyDown(Key key) const {
@@ -363,6 +376,7 @@ GameObject* Engine::HitTestButton(Vec2 p) const {
 }
 
 void Engine::PointerDown(Vec2 p) {
+  FinishTransitionsOnPress();
   focus_.Hide();
   pressedButton_ = HitTestButton(p);
   if (pressedButton_) pressedButton_->GetComponent<Button>()->pressed = true;

@@ -86,8 +86,9 @@ class Engine {
   void PointerDown(Vec2 canvasPoint);
   void PointerUp(Vec2 canvasPoint);
   void PointerMove(Vec2 canvasPoint);
-  // The back key: GetBackKeyDown() is true during the next frame.
-  void PressBack() { backQueued_ = true; }
+  // The back key: GetBackKeyDown() is true during the next frame. A press of it,
+  // of the pointer or of a key finishes the transitions any press skips.
+  void PressBack();
   bool GetBackKeyDown() const { return backThisFrame_; }
   // The keyboard, fed by the window and the script driver alike. A named key is
   // down during the next frame (Escape is also the back key); typed text (UTF-8, as
@@ -95,7 +96,7 @@ class Engine {
   // is read during the next frame with InputString().
   void PressKey(Key key);
   bool GetKeyDown(Key key) const;
-  void TypeText(std::string_view utf8) { textQueued_ += utf8; }
+  void TypeText(std::string_view utf8);
   const std::string& InputString() const { return textThisFrame_; }
   // A screen that takes typed text (spelling) keeps the space bar for a space: it
   // then neither shows the focus ring nor presses the focused button. Reset by a scene change.

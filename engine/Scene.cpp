@@ -22,11 +22,15 @@ void Walk(const GameObject& o, Visit&& visit) {
 }
 }  // namespace
 
-Scene::Scene(std::string name) : name_(std::move(name)), root_(std::make_unique<GameObject>("")) {
+Scene::Scene(std::string name)
+    : name_(std::move(name)), root_(std::make_unique<GameObject>("")), overlay_(std::make_unique<GameObject>("")) {
   root_->scene_ = this;
-  root_->rect.anchorMin = {0, 0};
-  root_->rect.anchorMax = {1, 1};
-  root_->rect.sizeDelta = {0, 0};
+  for (GameObject* whole : {root_.get(), overlay_.get()}) {
+    whole->rect.anchorMin = {0, 0};
+    whole->rect.anchorMax = {1, 1};
+    whole->rect.sizeDelta = {0, 0};
+  }
+  overlay_->SetActive(false);
 }
 
 Scene::~Scene() = default;

@@ -20,6 +20,10 @@ class Scene {
   GameObject& root() { return *root_; }
   const GameObject& root() const { return *root_; }
   AudioSource& audio() { return audio_; }
+  // Drawn over the whole tree, filling the canvas (the fade of a scene change);
+  // outside the tree, so never found, pressed or walked. Inactive until shown.
+  GameObject& overlay() { return *overlay_; }
+  const GameObject& overlay() const { return *overlay_; }
 
   // The first object (active or not) with this name, depth first; a slash path
   // ("panelLearn/btnLearn") is matched against the end of objects' paths.
@@ -53,6 +57,7 @@ class Scene {
  private:
   std::string name_;
   std::unique_ptr<GameObject> root_;
+  std::unique_ptr<GameObject> overlay_;
   std::vector<std::unique_ptr<GameObject>> templates_;
   AudioSource audio_;
   bool mirrored_ = false;

@@ -435,8 +435,9 @@ void UpdateTweens(double now) {
 }
 
 void KillTweensOf(const GameObject* target) {
+  // A killed sequence is left alone: its targets may be freed already.
   for (auto& s : Live())
-    if (s->Animates(target)) s->killed = true;
+    if (!s->killed && s->Animates(target)) s->killed = true;
 }
 
 void KillAllTweens() {

@@ -129,6 +129,7 @@ DrawList BuildDrawList(const engine::Scene& scene, const Viewport& viewport) {
   DrawList list;
   list.viewport = viewport;
   ListBuilder(list).Visit(scene.root(), viewport.CanvasArea());
+  ListBuilder(list).Visit(scene.overlay(), viewport.CanvasArea());
   if (std::optional<engine::Rect> ring = engine::Engine::Get().FocusRing(); ring && &scene == engine::Engine::Get().ActiveScene())
     AddFocusRing(list, *ring);
   return list;

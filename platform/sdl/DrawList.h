@@ -44,8 +44,8 @@ struct DrawList {
   }
 };
 
-// The scene as drawn at `viewport`; images wholly outside the current clip are left
-// out, and labels whose text cannot reach into it.
+// The scene as drawn at `viewport`, its overlay last; images wholly outside the
+// current clip are left out, and labels whose text cannot reach into it.
 DrawList BuildDrawList(const engine::Scene& scene, const Viewport& viewport);
 
 }  // namespace platform_sdl

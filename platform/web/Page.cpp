@@ -9,6 +9,7 @@
 #include "engine/Messages.h"
 #include "engine/PrefStore.h"
 #include "engine/Scene.h"
+#include "engine/Transition.h"
 #include "platform/web/PageAudio.h"
 #include "platform/web/PageFiles.h"
 #include "platform/web/PageNet.h"
@@ -21,6 +22,10 @@ PageAudio* audio = nullptr;  // the installed sound device
 
 EM_JS(void, page_first_scene_shown, (), { Module.motmotReady(); });
 EM_JS(int, page_storage_kept, (), { return Module.motmotStorageKept ? 1 : 0; });
+// The browser's "reduce motion" choice (the system's, as the browser passes it on).
+EM_JS(int, page_reduced_motion, (), {
+  return typeof matchMedia == "function" && matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
 
 // The page's part of each turn, before the frame: clips and pictures that arrived,
 // and a sync for what the last frame committed. True when the frame must be drawn.
@@ -48,6 +53,7 @@ bool Start(platform_sdl::WindowOptions options, const std::function<bool()>& pre
   auto prepared = [&prepare] {
     if (!prepare()) return false;
     if (!page_storage_kept()) NoteStorageUnavailable();
+    engine::SetReducedMotion(page_reduced_motion() != 0);
     auto device = std::make_unique<PageAudio>();
     audio = device.get();
     engine::SetAudioDevice(std::move(device));

@@ -347,6 +347,20 @@ TEST(DrawListTest, ChangesOnlyWhenTheSceneChanges) {
   EXPECT_EQ(first.items[1].pixelSize, 24);
 }
 
+TEST(DrawListTest, TheSceneOverlayIsDrawnLastOverTheWholeCanvasWhileShown) {
+  engine::Scene scene("veiled");
+  sdl_test::AddImage(Place(scene.root(), "picture", {0, 0, 400, 400}), {1, 1, 1, 1});
+  auto viewport = platform_sdl::Viewport::Fit(1280, 720);
+  EXPECT_EQ(platform_sdl::BuildDrawList(scene, viewport).items.size(), 1u) << "hidden until shown";
+  sdl_test::AddImage(&scene.overlay(), {0.9f, 0.9f, 0.8f, 0.5f});
+  scene.overlay().SetActive(true);
+  auto list = platform_sdl::BuildDrawList(scene, viewport);
+  ASSERT_EQ(list.items.size(), 2u);
+  EXPECT_EQ(list.items[1].color.a, 0.5f);
+  EXPECT_EQ(list.items[1].rect.w, 1280);
+  EXPECT_EQ(list.items[1].rect.h, 720);
+}
+
 TEST(DrawListTest, ImagesOutsideTheCanvasOrTheirViewAreLeftOut) {
   engine::Scene scene("cull");
   sdl_test::AddImage(Place(scene.root(), "offscreen", {3000, 0, 200, 200}), {1, 1, 1, 1});
