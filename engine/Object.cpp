@@ -171,6 +171,17 @@ void GameObject::SetAsFirstSibling() {
   std::rotate(siblings.begin(), it, it + 1);
 }
 
+void GameObject::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+  auto place = siblings.begin() + std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+  if (place < it)
+    std::rotate(place, it, it + 1);
+  else
+    std::rotate(it, it + 1, place + 1);
+}
+
 int GameObject::SiblingIndex() const {
   if (!parent_) return 0;
   const auto& siblings = parent_->children_;

@@ -193,6 +193,8 @@ class GameObject {
   void SetParent(GameObject* newParent, bool worldPositionStays = true);
   void SetAsLastSibling();
   void SetAsFirstSibling();
+  // Moves this object to place `index` among its siblings (drawn after those before it).
+  void SetSiblingIndex(int index);
   int SiblingIndex() const;
   // Removes the child from the tree and hands it over.
   std::unique_ptr<GameObject> DetachChild(GameObject* child);

@@ -5,12 +5,27 @@
 #include "core/Codes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Transition.h"
 #include "core/Translation.h"
 
 namespace {
 
 // The missions that count learnt words: 10, 30, 60 and all words.
 constexpr int kLearntWordMissions[] = {1, 3, 6, 7};
+
+// A card slides the width of the canvas, so the one leaving is out of sight at the end.
+constexpr float kSlideDistance = engine::kCanvasWidth;
+
+// A copy of the card that only shows: no names to be found by, no buttons to press.
+void MakeStill(engine::GameObject& o) {
+  o.name.clear();
+  if (auto* button = o.GetComponent<engine::Button>()) {
+    button->interactable = false;
+    button->disabledColor = button->normalColor;  // looks as it did, only no longer pressed
+  }
+  if (auto* image = o.GetComponent<engine::Image>()) image->raycastTarget = false;
+  for (const auto& child : o.children()) MakeStill(*child);
+}
 
 }  // namespace
 
@@ -23,6 +38,7 @@ void LearnManager::OpenScreen() {
     BackButton();
     return;
   }
+  cardHome_ = groupCard->rect.anchoredPosition;
   FillBar(progressBar, emptyBar, 0, WordCount());
   SetText(txtBar, Ratio(0, WordCount()));
   btnPrev->SetActive(false);
@@ -33,6 +49,7 @@ void LearnManager::OpenScreen() {
 }
 
 void LearnManager::ShowNextWord() {
+  if (FinishSlide(+1)) return;
   btnPrev->SetActive(true);
   ++currentItem;
   const std::shared_ptr<Word>& left = wordList[currentItem - 1];
@@ -46,15 +63,17 @@ void LearnManager::ShowNextWord() {
     LoadScene("result");
     return;
   }
+  SlideCards(+1);
   ShowCard(currentItem);
   ShowProgress();
 }
 
 void LearnManager::ShowPrevWord() {
-  if (currentItem <= 0) return;
+  if (FinishSlide(-1) || currentItem <= 0) return;
   --currentItem;
   btnNext->SetActive(true);
   if (currentItem <= 0) btnPrev->SetActive(false);
+  SlideCards(-1);
   ShowCard(currentItem);
   Word& word = *wordList[currentItem];
   PlayAutomatically(word);
@@ -90,6 +109,30 @@ void LearnManager::ShowProgress() {
   SetText(txtBar, Ratio(currentItem, WordCount()));
 }
 
+bool LearnManager::FinishSlide(int direction) {
+  if (!cardSlide.IsActive()) return false;
+  cardSlide.Complete();
+  return slideDirection_ == direction;
+}
+
+void LearnManager::SlideCards(int direction) {
+  if (engine::ReducedMotion()) return;
+  engine::GameObject* leaving = engine::Instantiate(*groupCard, groupCard->parent());
+  leaving->SetSiblingIndex(groupCard->SiblingIndex());
+  MakeStill(*leaving);
+  groupCard->rect.anchoredPosition.x = cardHome_.x + direction * kSlideDistance;
+  slideDirection_ = direction;
+  cardSlide = engine::PlayTransition(
+      engine::Sequence()
+          .Append(engine::Tweens::MoveAnchorX(leaving, cardHome_.x - direction * kSlideDistance,
+                                              engine::kTransitionSeconds)
+                      .SetEase(engine::Ease::OutCubic))
+          .Join(engine::Tweens::MoveAnchorX(groupCard, cardHome_.x, engine::kTransitionSeconds)
+                    .SetEase(engine::Ease::OutCubic))
+          .OnComplete([leaving] { engine::Destroy(leaving); }),
+      engine::SkipBy::Owner);
+}
+
 void LearnManager::SaveLearnStatus(Word& word, int status) {
   word.learnStatus = status;
   GlobalsManager::SaveWordValuesJSON();
@@ -112,6 +155,7 @@ MOTMOT_REGISTER(LearnManager) {
       .Handler("PlayWord", &LearnManager::PlayWord)
       .Handler("ListenButton", &LearnManager::ListenButton)
       .Field("soundManager", &LearnManager::soundManager)
+      .Object("groupCard", &LearnManager::groupCard)
       .Object("imgWord", &LearnManager::imgWord)
       .Object("txtWord", &LearnManager::txtWord)
       .Object("txtGender", &LearnManager::txtGender)

@@ -86,6 +86,89 @@ TEST_F(LearnTest, NextNextPreviousTakesTheSecondWordsMarkAwayAgain) {
   EXPECT_TRUE(LearntListIDs().empty());
 }
 
+// Every text shown under `o`.
+void CollectTexts(const engine::GameObject& o, std::vector<std::string>& texts) {
+  if (auto* text = o.GetComponent<engine::Text>(); text && !text->text.empty()) texts.push_back(text->text);
+  for (const auto& child : o.children()) CollectTexts(*child, texts);
+}
+
+TEST_F(LearnTest, PagingSlidesTheCardOutAndTheNextOneInFromTheSideOfTheArrow) {
+  Open("learn");
+  engine::GameObject* card = engine::Find("groupCard");
+  const std::size_t objects = card->parent()->children().size();
+  Run("click btnNext");
+  Run("wait 0.1");
+
+  EXPECT_EQ(TextOf("txtWord"), "l'oiseau") << "the card holds the new word from the start";
+  EXPECT_GT(card->rect.anchoredPosition.x, 0);
+  EXPECT_LT(card->rect.anchoredPosition.x, engine::kCanvasWidth);
+  ASSERT_EQ(card->parent()->children().size(), objects + 1);
+  const engine::GameObject& leaving = *card->parent()->children()[card->SiblingIndex() - 1];
+  EXPECT_EQ(leaving.name, "") << "a still copy, drawn under the card and the arrows";
+  EXPECT_LT(leaving.rect.anchoredPosition.x, 0);
+  std::vector<std::string> texts;
+  CollectTexts(leaving, texts);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "l'abeille"), texts.end());
+
+  Run("wait 0.3");
+  EXPECT_EQ(card->rect.anchoredPosition, (engine::Vec2{0, -100}));
+  EXPECT_EQ(card->parent()->children().size(), objects);
+
+  Run("click btnPrev");
+  Run("wait 0.1");
+  EXPECT_LT(card->rect.anchoredPosition.x, 0) << "back: the card comes in from the left";
+}
+
+// A press of a paging button as the window gives it: pointer down and up on it.
+void PressButton(const std::string& name) {
+  engine::Rect r = engine::Find(name)->WorldRect();
+  engine::Vec2 middle{r.x + r.w / 2, r.y + r.h / 2};
+  engine::Engine::Get().PointerDown(middle);
+  engine::Engine::Get().PointerUp(middle);
+}
+
+// A double click on next: the second press comes in the same frame or while the card
+// still moves, and only the first one counts.
+TEST_F(LearnTest, ASecondPressOfNextWhileTheCardMovesCountsNoCard) {
+  for (int framesBetween : {0, 1, 6}) {
+    SCOPED_TRACE(framesBetween);
+    if (framesBetween > 0) {  // a fresh store and a fresh set
+      TearDown();
+      SetUp();
+    }
+    Open("learn");
+    PressButton("btnNext");
+    for (int i = 0; i < framesBetween; ++i) engine::Engine::Get().Step(1.0 / 60);
+    PressButton("btnNext");
+    Run("frames 1");
+
+    EXPECT_EQ(TextOf("txtBar"), "1 / 5");
+    EXPECT_EQ(TextOf("txtWord"), "l'oiseau");
+    EXPECT_EQ(StoredStatus(1, "learnStatus"), 1);
+    EXPECT_EQ(StoredStatus(2, "learnStatus"), 0);
+    EXPECT_EQ(LearntListIDs(), std::vector<int>{1});
+    EXPECT_EQ(GlobalsManager::missionList[0]->currentValue, 1);
+    EXPECT_EQ(engine::Find("groupCard")->rect.anchoredPosition, (engine::Vec2{0, -100})) << "the press finished the move";
+
+    // Once the card stands still, the next press pages on.
+    PressButton("btnNext");
+    Run("frames 1");
+    EXPECT_EQ(TextOf("txtBar"), "2 / 5");
+  }
+}
+
+// Paging back while the card still moves forward finishes the move and pages back.
+TEST_F(LearnTest, PreviousWhileTheCardMovesForwardPagesBackAtOnce) {
+  Open("learn");
+  PressButton("btnNext");
+  Run("frames 2");
+  PressButton("btnPrev");
+  Run("frames 1");
+  EXPECT_EQ(TextOf("txtBar"), "0 / 5");
+  EXPECT_EQ(TextOf("txtWord"), "l'abeille");
+  EXPECT_EQ(StoredStatus(1, "learnStatus"), 0);
+}
+
 TEST_F(LearnTest, PassingTheFifthCardOpensTheResultGrid) {
   Open("learn");
   for (int i = 0; i < 4; ++i) Run("click btnNext");
