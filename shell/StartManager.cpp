@@ -14,6 +14,7 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "widgets/CoinFlight.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ void StartManager::ClickMissionComplete(int missionID) {
   engine::GameObject* popup = gameObject()->scene()->Find("prefabMissionComplete" + std::to_string(missionID));
   if (!popup) return;
   popup->GetComponent<engine::Button>()->interactable = false;
+  coin_flight::Fly(*popup->Part("imgPopupCoin"), *imgCoinsIcon, *groupCoins);
   engine::Sequence()
       .Append(engine::Tweens::MoveAnchorX(popup, kPopupHiddenX, kPopupSlideSeconds))
       .AppendInterval(kPopupLingerSeconds)
@@ -304,7 +306,7 @@ MOTMOT_REGISTER(StartManager) {
       .Handler("ShowBtnMoreApps", &StartManager::ShowBtnMoreApps)
       .Handler("DeletePrefs", &StartManager::DeletePrefs)
       .Field("prefabMissionComplete", &StartManager::prefabMissionComplete)
-      .Parts("prefabMissionComplete", {"logoMission", "txtStatus", "txtMissionDesc", "txtCoins"})
+      .Parts("prefabMissionComplete", {"logoMission", "txtStatus", "txtMissionDesc", "txtCoins", "imgPopupCoin"})
       .Object("btnMoreApps", &StartManager::btnMoreApps)
       .Object("btnMyWords", &StartManager::btnMyWords)
       .Object("btnPrizes", &StartManager::btnPrizes)
@@ -333,6 +335,8 @@ MOTMOT_REGISTER(StartManager) {
       .Object("txtTypeCheckpoint", &StartManager::txtTypeCheckpoint)
       .Object("txtListenCheckpoint", &StartManager::txtListenCheckpoint)
       .Object("txtPoints", &StartManager::txtPoints)
+      .Object("groupCoins", &StartManager::groupCoins)
+      .Object("imgCoinsIcon", &StartManager::imgCoinsIcon)
       .Object("txtCoinsCount", &StartManager::txtCoinsCount)
       .Object("countPrizes", &StartManager::countPrizes)
       .Object("txtMissionCounter", &StartManager::txtMissionCounter)

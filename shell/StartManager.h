@@ -41,6 +41,8 @@ class StartManager : public Screen {
   engine::GameObject* txtTypeCheckpoint = nullptr;
   engine::GameObject* txtListenCheckpoint = nullptr;
   engine::GameObject* txtPoints = nullptr;
+  engine::GameObject* groupCoins = nullptr;
+  engine::GameObject* imgCoinsIcon = nullptr;
   engine::GameObject* txtCoinsCount = nullptr;
   engine::GameObject* countPrizes = nullptr;
   engine::GameObject* txtMissionCounter = nullptr;

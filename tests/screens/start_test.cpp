@@ -321,6 +321,39 @@ TEST_F(StartTest, DismissingAMissionSlidesItOutAndSavesIt) {
   EXPECT_EQ(TextOf("txtMissionCounter"), "2 / 13");
 }
 
+// The coins of a dismissed mission fly from its pop-up to the coin counter, which
+// shows the paid balance all along; a press lands them at once.
+TEST_F(StartTest, DismissingAMissionSendsItsCoinsToTheCounter) {
+  OpenPlayed();
+  GlobalsManager::ProcessMissionValue(1, 10);
+  Open("start");
+  Run("wait 0.6");
+  const std::string balance = TextOf("txtCoinsCount");
+  const float popupCoinY = Object("prefabMissionComplete1")->FindDescendant("imgPopupCoin")->WorldPivot().y;
+  const float counterY = Object("imgCoinsIcon")->WorldPivot().y;
+  auto flying = [] { return engine::Engine::Get().ActiveScene()->FindAll("imgFlyingCoin"); };
+
+  Run("click prefabMissionComplete1");
+  Run("wait 0.1");
+  ASSERT_FALSE(flying().empty());
+  for (engine::GameObject* coin : flying()) {
+    EXPECT_GT(coin->WorldPivot().y, popupCoinY);
+    EXPECT_LE(coin->WorldPivot().y, counterY);
+  }
+  EXPECT_EQ(TextOf("txtCoinsCount"), balance);
+  Run("wait 0.3");
+  EXPECT_TRUE(flying().empty());
+  EXPECT_EQ(Object("groupCoins")->rect.localScale, (engine::Vec3{1, 1, 1})) << "the landing punch is over";
+
+  GlobalsManager::ProcessMissionValue(3, 30);
+  Open("start");
+  Run("wait 0.6");
+  Run("click prefabMissionComplete3");
+  ASSERT_FALSE(flying().empty());
+  engine::Engine::Get().PointerDown({10, 10});
+  EXPECT_TRUE(flying().empty()) << "a press lands them at once";
+}
+
 TEST_F(StartTest, MenuOpensAndCloses) {
   Open("start");
   EXPECT_FALSE(Visible("panelMenu"));
