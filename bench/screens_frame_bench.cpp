@@ -8,7 +8,9 @@
 // 99th percentile of the whole frame and the median of the drawing alone. The
 // input benchmarks count the frames from a touch or a typed key to the first
 // frame whose picture shows its effect (the mark on a running picture, the colour
-// of a letter button).
+// of a letter button). The transition benchmarks time frames that all lie in a
+// transition: the start screen fading in, and the flash cards sliding as the
+// player pages forward and back every 0.3 s.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "engine/Transition.h"
 #include "platform/sdl/Window.h"
 
 namespace {
@@ -57,7 +60,10 @@ bool OpenScene(benchmark::State& state, const std::string& scene, int section, d
   return true;
 }
 
-void TimeScene(benchmark::State& state, const std::string& scene, int section, double warmUp = 0) {
+// Times frames of `scene` as TimeScene does; `everyFrame` runs before each step.
+template <class EveryFrame>
+void TimeFrames(benchmark::State& state, const std::string& scene, int section, double warmUp,
+                EveryFrame everyFrame) {
   engine::Engine& engine = engine::Engine::Get();
   if (!OpenScene(state, scene, section, warmUp)) return;
   {
@@ -68,6 +74,7 @@ void TimeScene(benchmark::State& state, const std::string& scene, int section, d
     std::vector<double> frames, draws;
     for (auto _ : state) {
       auto start = Clock::now();
+      everyFrame();
       engine.Step(ScriptDriver::kFrameSeconds);
       auto drawStart = Clock::now();
       window->Draw(engine.ActiveScene(), true);
@@ -84,7 +91,30 @@ void TimeScene(benchmark::State& state, const std::string& scene, int section, d
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void TimeScene(benchmark::State& state, const std::string& scene, int section, double warmUp = 0) {
+  TimeFrames(state, scene, section, warmUp, [] {});
+}
+
+// Runs `action` once every transition's length of frames, from the first frame on.
+template <class Action>
+auto EveryTransition(Action action) {
+  const int frames = static_cast<int>(engine::kTransitionSeconds / ScriptDriver::kFrameSeconds);
+  return [action, frames, n = 0]() mutable {
+    if (n++ % frames == 0) action();
+  };
+}
+
 void BM_StartFrame(benchmark::State& state) { TimeScene(state, "start", 0); }
+void BM_StartFadeFrame(benchmark::State& state) {
+  TimeFrames(state, "start", 0, 0.5,
+             EveryTransition([] { engine::FadeInScene(*engine::Engine::Get().ActiveScene()); }));
+}
+void BM_LearnSlideFrame(benchmark::State& state) {
+  TimeFrames(state, "learn", 3, 0.5, EveryTransition([forward = false]() mutable {
+               forward = !forward;
+               engine::Find(forward ? "btnNext" : "btnPrev")->GetComponent<engine::Button>()->Click();
+             }));
+}
 void BM_LearnFrame(benchmark::State& state) { TimeScene(state, "learn", 3); }
 void BM_QuizFrame(benchmark::State& state) { TimeScene(state, "gameQuiz", 2); }
 // After the start countdown, while both pictures run towards the end zone.
@@ -146,7 +176,9 @@ void BM_TypeKeyToEffect(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StartFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartFadeFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LearnFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnSlideFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuizFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FallFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FallTouchToEffect)->Iterations(20)->Unit(benchmark::kMillisecond);
