@@ -835,6 +835,14 @@ bool Renderer::BlendOntoTarget(const void* pixels, int pitch, const SDL_Rect& sr
   return true;
 }
 
+// Software renderer: a see-through colour over `rect` (a screen fading in), blended
+// here as a row of it over every row, several times faster than SDL's blended fill.
+bool Renderer::BlendColourOntoTarget(const SDL_Rect& rect, SDL_Color color) {
+  if (rect.w <= 0 || rect.h <= 0 || clips_.empty()) return rect.w <= 0 || rect.h <= 0;
+  const std::vector<std::uint32_t> row(rect.w, Packed(color));
+  return BlendOntoTarget(row.data(), 0, {0, 0, rect.w, rect.h}, rect);
+}
+
 // The surface the software renderer draws into: the one it was made for, or its window's.
 SDL_Surface* Renderer::Target() const {
   if (target_) return target_;
@@ -869,6 +877,7 @@ void Renderer::DrawFlat(const SDL_Rect& dst, SDL_Color color) {
 }
 
 void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
+  if (software_ && color.a != 255 && BlendColourOntoTarget(rect, color)) return;
   SDL_SetRenderDrawBlendMode(sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRect(sdl_, &rect);

@@ -190,6 +190,7 @@ class Renderer {
   SDL_Surface* Target() const;
   SDL_Texture* TintedLabel(const LabelKey& key, Label& label, SDL_Color color);
   void FillRect(const SDL_Rect& rect, SDL_Color color);
+  bool BlendColourOntoTarget(const SDL_Rect& rect, SDL_Color color);
   void DrawFlat(const SDL_Rect& dst, SDL_Color color);
   void DrawLabel(const DrawItem& item);
   Label* FindOrRenderLabel(const LabelKey& key);

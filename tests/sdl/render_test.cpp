@@ -84,6 +84,19 @@ TEST_F(RenderTest, VeilsOverTheWholeCanvasBlendWithTheColourUnderThem) {
   EXPECT_TRUE(sdl_test::PixelAt(picture_, 640, 10).Near({bar.r, bar.g, bar.b}, 0));
 }
 
+// A see-through veil over a screen of several colours (a screen fading in) blends
+// with each, inside the canvas only.
+TEST_F(RenderTest, AVeilOverAScreenOfSeveralColoursBlendsWithEachAndStaysInTheCanvas) {
+  Box("red", {0, 0, 1280, 1440}, kRedColor);
+  Box("blue", {1280, 0, 1280, 1440}, kBlueColor);
+  Box("veil", {-200, -200, 3000, 2000}, {1, 1, 1, 0.5f});
+  Render();
+  EXPECT_TRUE(At(600, 700).Near({255, 128, 128}, 1));
+  EXPECT_TRUE(At(2000, 700).Near({128, 128, 255}, 1));
+  auto bar = platform_sdl::kLetterboxColor;
+  EXPECT_TRUE(sdl_test::PixelAt(picture_, 640, 10).Near({bar.r, bar.g, bar.b}, 0));
+}
+
 TEST_F(RenderTest, InactiveDisabledTransparentAndTemplateObjectsAreNotDrawn) {
   auto* parent = Box("parent", {0, 0, 400, 400}, kRedColor);
   parent->SetActive(false);
