@@ -24,15 +24,18 @@ TILE = (640, 360)
 COLUMNS = 5
 CAPTION = 34
 LABEL_FONT = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
-# Screens that need a choice first: the scene they start on and the driver commands that lead there.
+# Screens that need a choice first: the scene they start on and the driver commands that lead there
+# (the picture scenes from the start screen, which reads them, not from their own list).
 PATHS = {
     "learn": ("start", ["click btnLearn"]),
     "gameFall": ("start", ["click btnFall"]),
     "gameQuiz": ("start", ["click btnQuiz"]),
     "gameType": ("start", ["click btnType"]),
     "gameListen": ("start", ["click btnListen"]),
-    "learnPremium": ("startPremium", ["click groupScene1/btnLearn"]),
-    "playPremium": ("startPremium", ["click groupScene1/btnPlay"]),
+    "learnPremium": ("start", ["click btnOpenMenu", "wait 1", "click btnMenuPictures", "wait 1",
+                               "click groupScene1/btnLearn"]),
+    "playPremium": ("start", ["click btnOpenMenu", "wait 1", "click btnMenuPictures", "wait 1",
+                              "click groupScene1/btnPlay"]),
     "start-menu": ("start", ["click btnOpenMenu"]),
 }
 LEFT_OUT = {"gallery", "boot", "review"}  # the engine's example, the cloud check, and review needs words due
