@@ -148,9 +148,10 @@ void BM_FallTouchToEffect(benchmark::State& state) {
                                 [&] { return picture->Find("correct")->activeSelf() || picture->Find("wrong")->activeSelf(); }));
     state.PauseTiming();
     ScriptDriver driver(std::cout);
-    if (engine::Find("panelReward")->activeSelf()) driver.RunCommand("click btnUseCoins");
     driver.RunCommand("wait 0.8");
-    if (engine::Find("checkpoint")->activeSelf()) OpenScene(state, "gameFall", 3, 2.1);
+    // A lost word offers a continue for coins the bench's player has not got: a new game goes on.
+    if (engine::Find("panelReward")->activeSelf() || engine::Find("checkpoint")->activeSelf())
+      OpenScene(state, "gameFall", 3, 2.1);
     state.ResumeTiming();
   }
   state.counters["frames_to_effect_max"] = worst;
