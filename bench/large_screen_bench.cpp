@@ -93,17 +93,7 @@ void TimeScreen(benchmark::State& state, const std::string& scene) {
   {
     auto window = bench::OpenWindow(state, kWidth, kHeight);
     if (!window) return;
-    window->Draw(engine.ActiveScene(), true);
-    window->Present();
-    std::vector<double> frames;
-    for (auto _ : state) {
-      auto start = Clock::now();
-      engine.Step(ScriptDriver::kFrameSeconds);
-      window->Draw(engine.ActiveScene(), true);
-      window->Present();
-      frames.push_back(MillisecondsSince(start));
-    }
-    Record(state, scene, frames);
+    Record(state, scene, bench::TimeActiveSceneFrames(state, *window));
     state.SetLabel(engine.ActiveSceneName() + " in " + window->RendererName());
   }
   engine.Reset();

@@ -19,6 +19,7 @@
 
 #include "app/ScriptDriver.h"
 #include "bench/BenchSupport.h"
+#include "bench/BenchWindow.h"
 #include "core/GlobalsManager.h"
 #include "core/Records.h"
 #include "engine/Engine.h"
@@ -81,18 +82,6 @@ void SetUpList(const std::string& scene, int count) {
   else OfferCategories(count);
 }
 
-std::unique_ptr<platform_sdl::GameWindow> OpenWindow(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
-  platform_sdl::WindowOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  std::string error;
-  auto window = platform_sdl::GameWindow::Open(options, &error);
-  if (!window) state.SkipWithError(error.c_str());
-  return window;
-}
-
 void TimeListFrame(benchmark::State& state, const std::string& scene) {
   const int count = static_cast<int>(state.range(0));
   SetUpList(scene, count);
@@ -100,18 +89,9 @@ void TimeListFrame(benchmark::State& state, const std::string& scene) {
   if (!engine.LoadSceneNow(scene)) return state.SkipWithError(("cannot load scene " + scene).c_str());
   ScriptDriver(std::cout).Settle();
   {
-    auto window = OpenWindow(state);
+    auto window = bench::OpenWindow(state, kWidth, kHeight);
     if (!window) return;
-    window->Draw(engine.ActiveScene(), true);
-    window->Present();
-    std::vector<double> frames;
-    for (auto _ : state) {
-      auto start = Clock::now();
-      engine.Step(ScriptDriver::kFrameSeconds);
-      window->Draw(engine.ActiveScene(), true);
-      window->Present();
-      frames.push_back(MillisecondsSince(start));
-    }
+    const std::vector<double> frames = bench::TimeActiveSceneFrames(state, *window);
     state.counters["median_ms"] = Percentile(frames, 50);
     state.counters["p99_ms"] = Percentile(frames, 99);
     auto& all = FrameSamples()[scene][count];
@@ -127,7 +107,7 @@ void TimeListOpen(benchmark::State& state, const std::string& scene) {
   const int count = static_cast<int>(state.range(0));
   engine::Engine& engine = engine::Engine::Get();
   {
-    auto window = OpenWindow(state);
+    auto window = bench::OpenWindow(state, kWidth, kHeight);
     if (!window) return;
     std::vector<double> opens;
     for (auto _ : state) {
