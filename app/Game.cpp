@@ -71,9 +71,9 @@ void SetUpEngine(const Options& o) {
 // first time a screen is laid out; it measures them from shaped widths, drawing no glyph.
 void InstallTextMeasure() {
   engine::SetTextMeasure([](const std::string& text, int pixelSize, bool bold, int wrapWidth) {
-    static auto* const renderer = new platform_sdl::TextRenderer();  // kept to the end, after the font library
-    const SDL_Point size = renderer->Measure(text, {pixelSize, bold, wrapWidth, engine::HAlign::Left});
-    return engine::Vec2{static_cast<float>(size.x), static_cast<float>(size.y)};
+    // Kept to the end, after the font library.
+    static const engine::TextMeasure measure = platform_sdl::MeasureLabelsWith(*new platform_sdl::TextRenderer());
+    return measure(text, pixelSize, bold, wrapWidth);
   });
 }
 

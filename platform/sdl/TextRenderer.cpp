@@ -440,4 +440,11 @@ SurfacePtr TextRenderer::Render(std::string_view utf8, const TextStyle& style) {
   return Compose(lines, style);
 }
 
+engine::TextMeasure MeasureLabelsWith(TextRenderer& text) {
+  return [&text](const std::string& utf8, int pixelSize, bool bold, int wrapWidth) {
+    const SDL_Point size = text.Measure(utf8, {pixelSize, bold, wrapWidth, engine::HAlign::Left});
+    return engine::Vec2{static_cast<float>(size.x), static_cast<float>(size.y)};
+  };
+}
+
 }  // namespace platform_sdl

@@ -23,6 +23,7 @@
 
 #include <SDL_ttf.h>
 
+#include "engine/Messages.h"
 #include "engine/Object.h"
 #include "platform/sdl/Script.h"
 #include "platform/sdl/RecentCache.h"
@@ -139,5 +140,9 @@ class TextRenderer {
   RecentCache<WidthKey, int> widths_{kMaxKnownWidths};
   std::thread warmUp_;  // WarmUp() while the owner builds its first screen; joined before any other use
 };
+
+// The engine's text measure for fitting labels with `text`: the block Measure gives
+// (left-aligned, as alignment does not change a block's size). `text` must outlive it.
+engine::TextMeasure MeasureLabelsWith(TextRenderer& text);
 
 }  // namespace platform_sdl

@@ -42,10 +42,7 @@ class InterfaceLayoutTest : public ScreenTest, public ::testing::WithParamInterf
   // Translated labels shrink to fit as the game fits them, with the same renderer.
   void SetUp() override {
     ScreenTest::SetUp();
-    engine::SetTextMeasure([this](const std::string& text, int pixels, bool bold, int wrapWidth) {
-      platform_sdl::SurfacePtr drawn = text_.Render(text, {pixels, bold, wrapWidth, engine::HAlign::Left});
-      return drawn ? engine::Vec2{static_cast<float>(drawn->w), static_cast<float>(drawn->h)} : engine::Vec2{};
-    });
+    engine::SetTextMeasure(platform_sdl::MeasureLabelsWith(text_));
   }
   void TearDown() override {
     engine::SetTextMeasure(nullptr);

@@ -107,10 +107,7 @@ class WordLayoutTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    engine::SetTextMeasure([this](const std::string& text, int pixels, bool bold, int wrapWidth) {
-      const SDL_Point size = text_.Measure(text, {pixels, bold, wrapWidth, engine::HAlign::Left});
-      return engine::Vec2{static_cast<float>(size.x), static_cast<float>(size.y)};
-    });
+    engine::SetTextMeasure(platform_sdl::MeasureLabelsWith(text_));
   }
   void TearDown() override {
     engine::SetTextMeasure(nullptr);
